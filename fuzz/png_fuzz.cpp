@@ -1,0 +1,13 @@
+#include <cstdlib>
+
+#include "platform/ImageCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Pixmap pm;
+  const bool ok = kit::DecodePng(data, size, pm);
+  const size_t expected = static_cast<size_t>(pm.width) * static_cast<size_t>(pm.height);
+  if (pm.pixels.size() != expected) std::abort();
+  if (ok && (pm.width <= 0 || pm.height <= 0)) std::abort();
+  if (!ok && (pm.width != 0 || pm.height != 0 || pm.hasAlpha)) std::abort();
+  return 0;
+}

@@ -1,0 +1,44 @@
+// What the kit needs from the host: a place to show frames, events and devices, a clock,
+// and message boxes. One implementation is chosen before KitInit and used for the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kit {
+
+struct BackendConfig {
+  int width = 320;
+  int height = 240;
+  bool windowed = true;
+  bool screenSaverAllowed = true;
+  std::string titleUtf8;
+};
+
+// Device state as of the last Pump.
+struct InputSnapshot {
+  uint8_t keys[256] = {};  // 1 while the key with that DirectInput code is down
+  uint32_t padBits = 0;    // joypad 1: direction bits and buttons 1-8 as ReadInputBits has them
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // 0, or -1 with a reason in error.
+  virtual int Open(const BackendConfig& config, std::string& error) = 0;
+  virtual void Close() = 0;
+  virtual void SetTitle(const std::string& utf8) = 0;
+  // Shows a frame of 0x00RRGGBB pixels.
+  virtual void Present(const uint32_t* pixels, int width, int height) = 0;
+  // Handles pending events and updates input. 0, or -1 once the window has closed.
+  virtual int Pump(InputSnapshot& input) = 0;
+  virtual uint32_t Millis() = 0;
+  virtual void Sleep(uint32_t ms) = 0;
+  virtual void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) = 0;
+};
+
+// The backend KitInit will use. Not owned. Without one, KitInit fails.
+void SetBackend(Backend* backend);
+Backend* GetBackend();
+
+}  // namespace kit

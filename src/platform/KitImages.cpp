@@ -1,0 +1,271 @@
+// Image handles, loading and cutting, the screen mask, screen copies and screenshots.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "ImageCodec.h"
+#include "Kit.h"
+#include "KitState.h"
+
+namespace kit {
+namespace {
+
+// Reads a whole game file; false when it cannot be read or is unreasonably large.
+bool ReadGameFile(const char* path, std::vector<uint8_t>& data) {
+  FILE* f = OpenGameFile(path, "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  long size = ok ? std::ftell(f) : -1;
+  ok = ok && size >= 0 && size <= (256L << 20) && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    data.resize(static_cast<size_t>(size));
+    ok = std::fread(data.data(), 1, data.size(), f) == data.size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+std::shared_ptr<Pixmap> LoadPixmap(const char* path) {
+  std::vector<uint8_t> data;
+  if (!path || !ReadGameFile(path, data)) return nullptr;
+  auto pix = std::make_shared<Pixmap>();
+  if (!DecodeImage(data.data(), data.size(), *pix)) return nullptr;
+  return pix;
+}
+
+// Finds n free slots, lowest first. Empty when there are not enough.
+std::vector<int> FreeSlots(int n) {
+  KitState& s = State();
+  std::vector<int> slots;
+  for (int i = s.imageSearchStart; i < kImageSlots && static_cast<int>(slots.size()) < n; ++i)
+    if (!s.images[i].pix) slots.push_back(i);
+  if (static_cast<int>(slots.size()) < n) slots.clear();
+  return slots;
+}
+
+int AddImage(std::shared_ptr<Pixmap> pix, int x, int y, int w, int h, int slot) {
+  KitState& s = State();
+  s.images[slot] = ImageSlot{std::move(pix), x, y, w, h};
+  if (slot == s.imageSearchStart) s.imageSearchStart = slot + 1;
+  return kImageHandleBase + slot;
+}
+
+// Whether a w x h grid of cols x rows cells, count of them used, fits the picture.
+bool GridFits(const Pixmap& pix, int count, int cols, int rows, int w, int h) {
+  if (count <= 0 || cols <= 0 || rows <= 0 || w <= 0 || h <= 0) return false;
+  if (int64_t{count} > int64_t{cols} * rows) return false;
+  return int64_t{cols} * w <= pix.width && int64_t{rows} * h <= pix.height;
+}
+
+// Whether count handles of a cols x rows grid make sense; only then may the handle array be
+// written, as the caller sized it by count.
+bool GridCountValid(int count, int cols, int rows, const void* handles) {
+  return handles && count > 0 && cols > 0 && rows > 0 &&
+         int64_t{count} <= int64_t{cols} * rows && count <= kImageSlots;
+}
+
+int LoadTiles(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
+  if (!GridCountValid(count, cols, rows, handles)) return -1;
+  std::fill(handles, handles + count, -1);
+  std::shared_ptr<Pixmap> pix = LoadPixmap(path);
+  if (!pix || !GridFits(*pix, count, cols, rows, w, h)) return -1;
+  std::vector<int> slots = FreeSlots(count);
+  if (slots.empty()) {
+    AppLog(std::string("out of image handles loading ") + path);
+    return -1;
+  }
+  for (int i = 0; i < count; ++i)
+    handles[i] = AddImage(pix, (i % cols) * w, (i / cols) * h, w, h, slots[i]);
+  return 0;
+}
+
+MaskImage* FindMask(int mask) {
+  if (mask < 0 || mask >= kMaskSlots) return nullptr;
+  MaskImage& m = State().maskImages[mask];
+  return m.bits.empty() ? nullptr : &m;
+}
+
+}  // namespace
+
+ImageSlot* FindImage(int handle) {
+  int slot = handle - kImageHandleBase;
+  if (slot < 0 || slot >= kImageSlots) return nullptr;
+  ImageSlot& img = State().images[slot];
+  return img.pix ? &img : nullptr;
+}
+
+void ReleaseAllImages() {
+  KitState& s = State();
+  for (ImageSlot& img : s.images) img = ImageSlot();
+  s.imageSearchStart = 0;
+  for (MaskImage& m : s.maskImages) m = MaskImage();
+}
+
+}  // namespace kit
+
+using kit::State;
+
+int LoadImageFile(const char* path) {
+  std::shared_ptr<Pixmap> pix = kit::LoadPixmap(path);
+  if (!pix) return -1;
+  std::vector<int> slot = kit::FreeSlots(1);
+  if (slot.empty()) return -1;
+  int w = pix->width, h = pix->height;
+  return kit::AddImage(std::move(pix), 0, 0, w, h, slot[0]);
+}
+
+int LoadImageTiles(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
+  return kit::LoadTiles(path, count, cols, rows, w, h, handles);
+}
+
+int LoadImageTilesSoftware(const char* path, int count, int cols, int rows, int w, int h,
+                           int* handles, int /*flag*/) {
+  return kit::LoadTiles(path, count, cols, rows, w, h, handles);
+}
+
+int ReloadDivGraph(const char* path, int count, int cols, int rows, int w, int h,
+                   const int* handles, int /*flag*/) {
+  if (!kit::GridCountValid(count, cols, rows, handles)) return -1;
+  std::shared_ptr<Pixmap> pix = kit::LoadPixmap(path);
+  if (!pix || !kit::GridFits(*pix, count, cols, rows, w, h)) return -1;
+  for (int i = 0; i < count; ++i) {
+    if (kit::ImageSlot* img = kit::FindImage(handles[i]))
+      *img = kit::ImageSlot{pix, (i % cols) * w, (i / cols) * h, w, h};
+  }
+  return 0;
+}
+
+int CreateBlankImage(int w, int h) {
+  if (w <= 0 || h <= 0 || w > kit::kMaxImageSide || h > kit::kMaxImageSide) return -1;
+  std::vector<int> slot = kit::FreeSlots(1);
+  if (slot.empty()) return -1;
+  auto pix = std::make_shared<Pixmap>();
+  pix->Resize(w, h);
+  return kit::AddImage(std::move(pix), 0, 0, w, h, slot[0]);
+}
+
+int DeleteImage(int handle) {
+  kit::ImageSlot* img = kit::FindImage(handle);
+  if (!img) return -1;
+  *img = kit::ImageSlot();
+  int slot = handle - kit::kImageHandleBase;
+  if (slot < State().imageSearchStart) State().imageSearchStart = slot;
+  return 0;
+}
+
+int GetImageSize(int handle, int* w, int* h) {
+  const kit::ImageSlot* img = kit::FindImage(handle);
+  if (!img) return -1;
+  if (w) *w = img->w;
+  if (h) *h = img->h;
+  return 0;
+}
+
+int CopyScreenToImage(int x1, int y1, int x2, int y2, int handle, int /*flag*/) {
+  kit::LogDrawCall("CopyScreenToImage", {x1, y1, x2, y2, handle});
+  kit::KitState& s = State();
+  kit::ImageSlot* img = kit::FindImage(handle);
+  if (!img || !s.initialized) return -1;
+  // The picture may be shared by other handles; only this handle's rectangle changes.
+  const int64_t w = std::min<int64_t>(int64_t{x2} - x1, img->w);
+  const int64_t h = std::min<int64_t>(int64_t{y2} - y1, img->h);
+  Pixmap& pix = *img->pix;
+  for (int64_t y = 0; y < h; ++y) {
+    const int64_t sy = y1 + y;
+    if (sy < 0 || sy >= s.screenH) continue;
+    for (int64_t x = 0; x < w; ++x) {
+      const int64_t sx = x1 + x;
+      if (sx < 0 || sx >= s.screenW) continue;
+      pix.At(static_cast<int>(img->x + x), static_cast<int>(img->y + y)) =
+          0xFF000000u | (s.screen[static_cast<size_t>(sy) * s.screenW + sx] & 0x00FFFFFFu);
+    }
+  }
+  return 0;
+}
+
+int SaveScreenRectAsBmp(int x1, int y1, int x2, int y2, const char* path) {
+  kit::KitState& s = State();
+  if (!s.initialized || !path) return -1;
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, s.screenW);
+  y2 = std::min(y2, s.screenH);
+  if (x1 >= x2 || y1 >= y2) return -1;
+  std::vector<uint8_t> bmp = kit::EncodeBmp24(&s.screen[static_cast<size_t>(y1) * s.screenW + x1],
+                                              x2 - x1, y2 - y1, s.screenW);
+  FILE* f = OpenGameFile(path, "wb");
+  if (!f) return -1;
+  bool ok = std::fwrite(bmp.data(), 1, bmp.size(), f) == bmp.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) DeleteGameFile(path);
+  return ok ? 0 : -1;
+}
+
+int CreateScreenMask() {
+  kit::KitState& s = State();
+  s.maskCreated = true;
+  s.mask.assign(static_cast<size_t>(s.screenW) * s.screenH, 0);
+  return 0;
+}
+
+int EnableScreenMask(int on) {
+  State().maskEnabled = on != 0;
+  return 0;
+}
+
+int IsScreenMaskEnabled() { return State().maskCreated && State().maskEnabled ? 1 : 0; }
+
+int FillScreenMask(int value) {
+  kit::KitState& s = State();
+  if (!s.maskCreated) return -1;
+  std::fill(s.mask.begin(), s.mask.end(), value ? 1 : 0);
+  return 0;
+}
+
+int LoadMaskImage(const char* path) {
+  std::shared_ptr<Pixmap> pix = kit::LoadPixmap(path);
+  if (!pix) return -1;
+  kit::KitState& s = State();
+  for (int m = 0; m < kit::kMaskSlots; ++m) {
+    kit::MaskImage& mask = s.maskImages[m];
+    if (!mask.bits.empty()) continue;
+    mask.w = pix->width;
+    mask.h = pix->height;
+    mask.bits.resize(pix->pixels.size());
+    for (size_t i = 0; i < pix->pixels.size(); ++i) {
+      uint32_t p = pix->pixels[i];
+      mask.bits[i] = ((p >> 16) & 0xFF) >= 128 || ((p >> 8) & 0xFF) >= 128 || (p & 0xFF) >= 128;
+    }
+    return m;
+  }
+  return -1;
+}
+
+int DrawMaskImage(int x, int y, int mask, int mode) {
+  kit::KitState& s = State();
+  const kit::MaskImage* m = kit::FindMask(mask);
+  if (!m || !s.maskCreated) return -1;
+  for (int my = 0; my < m->h; ++my) {
+    const int64_t sy = int64_t{y} + my;
+    if (sy < 0 || sy >= s.screenH) continue;
+    for (int mx = 0; mx < m->w; ++mx) {
+      const int64_t sx = int64_t{x} + mx;
+      if (sx < 0 || sx >= s.screenW) continue;
+      uint8_t& dst = s.mask[static_cast<size_t>(sy) * s.screenW + sx];
+      uint8_t bit = m->bits[static_cast<size_t>(my) * m->w + mx];
+      switch (mode) {
+        case kMaskAnd: dst = dst & bit; break;
+        case kMaskCopy: dst = bit; break;
+        default: dst = dst | bit; break;
+      }
+    }
+  }
+  return 0;
+}
+
+int DeleteMaskImage(int mask) {
+  kit::MaskImage* m = kit::FindMask(mask);
+  if (!m) return -1;
+  *m = kit::MaskImage();
+  return 0;
+}

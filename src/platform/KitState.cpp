@@ -1,0 +1,56 @@
+#include "KitState.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Kit.h"
+
+namespace kit {
+
+namespace {
+constexpr size_t kDrawLogLimit = 100000;
+}
+
+void AppLog(const std::string& line) {
+  if (!State().logEnabled) return;
+  if (FILE* f = OpenGameFile("AppLog.txt", "a")) {
+    std::fprintf(f, "%u: %s\n", GetMillis(), line.c_str());
+    std::fclose(f);
+  }
+}
+
+void Fatal(const std::string& line) {
+  AppLog("fatal: " + line);
+  std::fprintf(stderr, "pelto: %s\n", line.c_str());
+  std::exit(-1);
+}
+
+void RecordDrawCall(const char* op, std::initializer_list<long long> args) {
+  KitState& s = State();
+  std::string line = op;
+  for (long long a : args) line += ' ' + std::to_string(a);
+  const DrawState& d = s.draw;
+  line += " | blend " + std::to_string(d.blendMode) + ' ' + std::to_string(d.blendParam) +
+          " mod " + std::to_string(d.modR) + ' ' + std::to_string(d.modG) + ' ' +
+          std::to_string(d.modB);
+  if (s.drawLog.size() >= kDrawLogLimit) s.drawLog.pop_front();
+  s.drawLog.push_back(std::move(line));
+}
+
+void SetDrawLogEnabled(bool on) { drawLogEnabled = on; }
+const std::deque<std::string>& DrawLog() { return State().drawLog; }
+void ClearDrawLog() { State().drawLog.clear(); }
+const std::deque<std::string>& ScreenPrintHistory() { return State().printHistory; }
+const std::string& ScreenLogText() { return State().screenLog; }
+const uint32_t* ScreenPixels() { return State().screen.data(); }
+
+void ResetKitForTests() {
+  KitState& s = State();
+  if (s.initialized) KitEnd();
+  Backend* backend = s.backend;
+  s = KitState();
+  s.backend = backend;
+  drawLogEnabled = false;
+}
+
+}  // namespace kit

@@ -1,0 +1,112 @@
+// The kit's own state, shared by its source files. Game code never includes this.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "Pixmap.h"
+
+namespace kit {
+
+// Room for every fixed image of the game plus a full effect cache, with margin.
+inline constexpr int kImageSlots = 16384;
+inline constexpr int kImageHandleBase = 0x10000;
+inline constexpr int kMaskSlots = 512;
+
+// An image handle: a rectangle of a picture that several handles may share (tiles).
+struct ImageSlot {
+  std::shared_ptr<Pixmap> pix;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct MaskImage {
+  int w = 0, h = 0;
+  std::vector<uint8_t> bits;
+};
+
+struct DrawState {
+  int blendMode = 0;
+  int blendParam = 255;
+  int modR = 255, modG = 255, modB = 255;
+  // Clip rectangle as set; intersected with the screen when used.
+  int clipX1 = 0, clipY1 = 0, clipX2 = 1 << 30, clipY2 = 1 << 30;
+  bool approxBlend = false;
+};
+
+struct KitState {
+  // Recorded settings, applied at KitInit.
+  bool windowed = true;
+  int screenW = 320, screenH = 240, bitsPerPixel = 32;
+  std::string titleCp932;
+  bool hardware3D = true, videoMemory = true;
+  int textureBits = 32;
+  bool logEnabled = true;
+  bool screenSaverAllowed = true;
+
+  bool initialized = false;
+  Backend* backend = nullptr;
+  std::string lastError;
+
+  std::vector<uint32_t> screen;  // screenW * screenH, 0x??RRGGBB (top byte ignored)
+  DrawState draw;
+
+  std::vector<ImageSlot> images = std::vector<ImageSlot>(kImageSlots);
+  int imageSearchStart = 0;
+
+  bool maskCreated = false, maskEnabled = false;
+  std::vector<uint8_t> mask;  // screenW * screenH
+  std::vector<MaskImage> maskImages = std::vector<MaskImage>(kMaskSlots);
+
+  InputSnapshot input;
+  bool windowClosed = false;
+
+  std::mt19937 mt{5489u};
+  uint32_t crandState = 1;
+
+  std::string screenLog;                 // the text drawn over presented frames
+  std::deque<std::string> printHistory;  // every ScreenPrintf, newest last, bounded
+
+  std::deque<std::string> drawLog;
+};
+
+inline KitState& State() {
+  static KitState state;
+  return state;
+}
+
+// Writes a line to AppLog.txt when the log is enabled.
+void AppLog(const std::string& line);
+// Writes a line to AppLog.txt and ends the program with exit code -1.
+[[noreturn]] void Fatal(const std::string& line);
+
+// Whether drawing calls are recorded (tests and the headless runner). Kept apart from the
+// state so the check costs no more than a load.
+inline bool drawLogEnabled = false;
+void RecordDrawCall(const char* op, std::initializer_list<long long> args);
+inline void LogDrawCall(const char* op, std::initializer_list<long long> args) {
+  if (drawLogEnabled) RecordDrawCall(op, args);
+}
+
+// The image behind a handle, or nullptr.
+ImageSlot* FindImage(int handle);
+// Draws the on-screen text log over a copy of the screen (PresentFrame).
+void DrawScreenLog(std::vector<uint32_t>& pixels, int w, int h);
+// Frees images and masks (KitEnd and tests).
+void ReleaseAllImages();
+
+// Test and tool hooks.
+void SetDrawLogEnabled(bool on);
+const std::deque<std::string>& DrawLog();
+void ClearDrawLog();
+const std::deque<std::string>& ScreenPrintHistory();
+const std::string& ScreenLogText();
+const uint32_t* ScreenPixels();
+// Resets everything to the state before the first kit call (between tests).
+void ResetKitForTests();
+
+}  // namespace kit

@@ -1,0 +1,96 @@
+// A backend without a window, for tests, the headless runner and benchmarks.
+//
+// The clock is virtual: it moves only when the game sleeps (and by a chosen amount per pump).
+// Input comes from a script of steps, one step per PumpMessages; once the script is used up
+// the window counts as closed, so every wait of the game ends. Presented frames, message
+// boxes and the configuration the game opened with are kept for inspection.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace kit {
+
+struct InputStep {
+  std::vector<int> keys;  // DirectInput codes held during the step
+  uint32_t pad = 0;       // joypad bits held during the step
+  bool close = false;     // the window is closed at this step
+};
+
+struct HeadlessFrame {
+  int index = 0;  // 0 for the first frame presented
+  int width = 0, height = 0;
+  uint32_t clock = 0;  // virtual milliseconds when it was presented
+  std::vector<uint32_t> pixels;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  int Open(const BackendConfig& config, std::string& error) override;
+  void Close() override;
+  void SetTitle(const std::string& utf8) override { config_.titleUtf8 = utf8; }
+  void Present(const uint32_t* pixels, int width, int height) override;
+  int Pump(InputSnapshot& input) override;
+  uint32_t Millis() override { return clock_; }
+  void Sleep(uint32_t ms) override { clock_ += ms; }
+  void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) override {
+    messageBoxes_.emplace_back(captionUtf8, textUtf8);
+  }
+
+  // Set-up.
+  void SetClock(uint32_t ms) { clock_ = ms; }
+  void SetPumpAdvance(uint32_t ms) { pumpAdvance_ = ms; }
+  void SetScript(std::vector<InputStep> steps) {
+    script_ = std::move(steps);
+    nextStep_ = 0;
+  }
+  void AppendSteps(const InputStep& step, int count);
+  void SetKeptFrames(size_t n) { keptFrames_ = n; }
+  void SetFailOpen(const std::string& reason) { failOpen_ = reason; }
+
+  // Inspection.
+  bool IsOpen() const { return open_; }
+  int OpenCount() const { return openCount_; }
+  const BackendConfig& Config() const { return config_; }
+  size_t StepsUsed() const { return nextStep_; }
+  size_t StepsLeft() const { return script_.size() - nextStep_; }
+  int FrameCount() const { return frameCount_; }
+  // A kept frame by its index, or nullptr when it was never presented or is no longer kept.
+  const HeadlessFrame* Frame(int index) const;
+  const HeadlessFrame* LastFrame() const { return frames_.empty() ? nullptr : &frames_.back(); }
+  // (caption, text) of every message box shown, UTF-8.
+  const std::vector<std::pair<std::string, std::string>>& MessageBoxes() const {
+    return messageBoxes_;
+  }
+
+ private:
+  BackendConfig config_;
+  bool open_ = false;
+  int openCount_ = 0;
+  std::string failOpen_;
+  uint32_t clock_ = 0;
+  uint32_t pumpAdvance_ = 0;
+  std::vector<InputStep> script_;
+  size_t nextStep_ = 0;
+  bool closed_ = false;
+  size_t keptFrames_ = 64;
+  int frameCount_ = 0;
+  std::deque<HeadlessFrame> frames_;
+  std::vector<std::pair<std::string, std::string>> messageBoxes_;
+};
+
+// Reads an input script: one line per run of steps, "[count] token...", where a token is a
+// key name (ESC, Z, LEFT, F1, ...), "key:N" for a DirectInput code, "pad:BITS" (decimal or
+// 0x hex) or "close"; "#" starts a comment; an empty line is one step with nothing held, a line holding only a
+// comment is no step.
+// False with a message naming the line on a bad token.
+bool ParseInputScript(const std::string& text, std::vector<InputStep>& steps, std::string& error);
+// The DirectInput code of a key name, or -1.
+int KeyCodeFromName(const std::string& name);
+
+}  // namespace kit

@@ -1,0 +1,68 @@
+// The backend for a real desktop: an SDL2 window scaled nearest-neighbour, keyboard and game
+// controllers, SDL's millisecond clock and its message boxes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+// SDL stays out of this header so that the program's main file need not see SDL.h.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _SDL_GameController;
+struct SDL_WindowEvent;
+union SDL_Event;
+
+namespace kit {
+
+class Sdl2Backend : public Backend {
+ public:
+  Sdl2Backend() = default;
+  ~Sdl2Backend() override;
+  Sdl2Backend(const Sdl2Backend&) = delete;
+  Sdl2Backend& operator=(const Sdl2Backend&) = delete;
+
+  int Open(const BackendConfig& config, std::string& error) override;
+  void Close() override;
+  void SetTitle(const std::string& utf8) override;
+  void Present(const uint32_t* pixels, int width, int height) override;
+  int Pump(InputSnapshot& input) override;
+  uint32_t Millis() override;
+  void Sleep(uint32_t ms) override;
+  void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) override;
+
+ private:
+  void HandleEvent(const union SDL_Event& event);
+  void HandleWindowEvent(const struct SDL_WindowEvent& event);
+  void AddController(int deviceIndex);
+  void RemoveController(int32_t instanceId);
+  bool IsMinimised() const;
+  void FillSnapshot(InputSnapshot& input);
+  bool EnsureTexture(int width, int height);
+
+  bool open_ = false;
+  bool closed_ = false;
+  bool minimised_ = false;
+  bool controllersStarted_ = false;
+  bool screenSaverBlocked_ = false;
+  bool cursorHidden_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  // Held state per SDL scancode; several scancodes may share a DirectInput code.
+  static constexpr int kScancodeCount = 512;
+  std::array<bool, kScancodeCount> scancodeDown_{};
+  // Keys that went down since the last snapshot: a tap shorter than one frame still shows as
+  // held once, as the game reads the keyboard only once per frame.
+  std::array<bool, kScancodeCount> scancodeTapped_{};
+  // In the order they were attached; the first is joypad 1.
+  std::vector<_SDL_GameController*> controllers_;
+};
+
+}  // namespace kit
