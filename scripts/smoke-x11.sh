@@ -21,7 +21,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   # Without a window manager the keyboard goes to the window under the pointer.
   xdotool mousemove --window "$win" 10 10
   xdotool windowfocus "$win" 2>/dev/null || true
-  xdotool key --clearmodifiers Escape
+  # Held over several frames: the game polls the keyboard once per frame.
+  xdotool keydown Escape
+  sleep 0.3
+  xdotool keyup Escape
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1

@@ -34,6 +34,10 @@ class Backend {
   virtual int Pump(InputSnapshot& input) = 0;
   virtual uint32_t Millis() = 0;
   virtual void Sleep(uint32_t ms) = 0;
+  // Calendar time: whole seconds since 1970 and the milliseconds within the second.
+  virtual void CalendarTime(int64_t& seconds, int& millis) = 0;
+  // Physical memory not in use, in bytes.
+  virtual int64_t FreeMemoryBytes() = 0;
   virtual void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) = 0;
 };
 

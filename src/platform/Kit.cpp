@@ -136,6 +136,20 @@ uint32_t GetMillis(int) {
   return b ? b->Millis() : 0;
 }
 
+int GetCalendarTime(int64_t* seconds, int* millis) {
+  int64_t s = 0;
+  int ms = 0;
+  if (kit::Backend* b = kit::GetBackend()) b->CalendarTime(s, ms);
+  if (seconds) *seconds = s;
+  if (millis) *millis = ms;
+  return 0;
+}
+
+int64_t GetFreeMemoryBytes() {
+  kit::Backend* b = kit::GetBackend();
+  return b ? b->FreeMemoryBytes() : 0;
+}
+
 int WaitMillis(int ms) {
   kit::Backend* b = kit::GetBackend();
   if (b && ms > 0) b->Sleep(static_cast<uint32_t>(ms));

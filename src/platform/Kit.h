@@ -42,6 +42,10 @@ int SetScreenSaverAllowed(int allowed);
 int PumpMessages();
 // Milliseconds of the kit's clock; it wraps, so only differences mean anything.
 uint32_t GetMillis(int unused = 0);
+// Calendar time: seconds since 1970 and the milliseconds within the second. 0.
+int GetCalendarTime(int64_t* seconds, int* millis);
+// Free physical memory in bytes, for show.
+int64_t GetFreeMemoryBytes();
 // Sleeps for ms milliseconds (nothing for ms <= 0). 0.
 int WaitMillis(int ms);
 // Shows a message box and waits until it is closed. Texts are CP932.

@@ -237,3 +237,23 @@ TEST_F(KitTest, DrawCallLogRecordsCallsWithTheirState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KitTest, CalendarFollowsTheVirtualClock) {
+  backend_.SetCalendarStart(1700000000999LL);
+  backend_.SetClock(0);
+  int64_t seconds = 0;
+  int millis = 0;
+  GetCalendarTime(&seconds, &millis);
+  EXPECT_EQ(seconds, 1700000000);
+  EXPECT_EQ(millis, 999);
+  WaitMillis(2);
+  GetCalendarTime(&seconds, &millis);
+  EXPECT_EQ(seconds, 1700000001);
+  EXPECT_EQ(millis, 1);
+  backend_.SetFreeMemory(12345);
+  EXPECT_EQ(GetFreeMemoryBytes(), 12345);
+}
+
+}  // namespace

@@ -28,9 +28,16 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height) {
   frame.clock = clock_;
   frame.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
   for (uint32_t& p : frame.pixels) p &= 0x00FFFFFFu;
+  if (presentHook_) presentHook_(frame);
   if (keptFrames_ == 0) return;
   while (frames_.size() >= keptFrames_) frames_.pop_front();
   frames_.push_back(std::move(frame));
+}
+
+void HeadlessBackend::CalendarTime(int64_t& seconds, int& millis) {
+  const int64_t ms = calendarStart_ + clock_;
+  seconds = ms / 1000;
+  millis = static_cast<int>(ms % 1000);
 }
 
 int HeadlessBackend::Pump(InputSnapshot& input) {

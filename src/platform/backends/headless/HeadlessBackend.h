@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,12 +39,20 @@ class HeadlessBackend : public Backend {
   int Pump(InputSnapshot& input) override;
   uint32_t Millis() override { return clock_; }
   void Sleep(uint32_t ms) override { clock_ += ms; }
+  // The calendar follows the virtual clock from a settable start.
+  void CalendarTime(int64_t& seconds, int& millis) override;
+  int64_t FreeMemoryBytes() override { return freeMemory_; }
   void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) override {
     messageBoxes_.emplace_back(captionUtf8, textUtf8);
   }
 
   // Set-up.
   void SetClock(uint32_t ms) { clock_ = ms; }
+  // The calendar time at virtual clock 0, in milliseconds since 1970.
+  void SetCalendarStart(int64_t msSince1970) { calendarStart_ = msSince1970; }
+  void SetFreeMemory(int64_t bytes) { freeMemory_ = bytes; }
+  // Called with every frame as it is presented (before it may be dropped from the kept ones).
+  void SetPresentHook(std::function<void(const HeadlessFrame&)> hook) { presentHook_ = std::move(hook); }
   void SetPumpAdvance(uint32_t ms) { pumpAdvance_ = ms; }
   void SetScript(std::vector<InputStep> steps) {
     script_ = std::move(steps);
@@ -74,6 +83,9 @@ class HeadlessBackend : public Backend {
   int openCount_ = 0;
   std::string failOpen_;
   uint32_t clock_ = 0;
+  int64_t calendarStart_ = 1600000000000LL;
+  int64_t freeMemory_ = 256LL << 20;
+  std::function<void(const HeadlessFrame&)> presentHook_;
   uint32_t pumpAdvance_ = 0;
   std::vector<InputStep> script_;
   size_t nextStep_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/HostSystem.h"
 #include "platform/backends/sdl2/Sdl2KeyMap.h"
 
 namespace kit {
@@ -47,7 +48,6 @@ int Sdl2Backend::Open(const BackendConfig& config, std::string& error) {
   closed_ = false;
   minimised_ = false;
   scancodeDown_.fill(false);
-  scancodeTapped_.fill(false);
 
   // Read by SDL when video starts; left unset, SDL would block the screen saver itself.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, config.screenSaverAllowed ? "1" : "0");
@@ -131,7 +131,6 @@ void Sdl2Backend::Close() {
   // Subsystems are counted, so an audio device started elsewhere keeps running.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   scancodeDown_.fill(false);
-  scancodeTapped_.fill(false);
   open_ = false;
 }
 
@@ -201,7 +200,6 @@ void Sdl2Backend::HandleEvent(const SDL_Event& event) {
       const int scancode = event.key.keysym.scancode;
       if (scancode >= 0 && scancode < kScancodeCount) {
         scancodeDown_[scancode] = event.type == SDL_KEYDOWN;
-        if (event.type == SDL_KEYDOWN) scancodeTapped_[scancode] = true;
       }
       break;
     }
@@ -232,7 +230,6 @@ void Sdl2Backend::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // The key-up of a key held during alt-tab goes to another window.
       scancodeDown_.fill(false);
-      scancodeTapped_.fill(false);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       // The game may be busy or waiting on a message box; keep its last frame on screen.
@@ -267,12 +264,10 @@ void Sdl2Backend::RemoveController(int32_t instanceId) {
   }
 }
 
-void Sdl2Backend::FillSnapshot(InputSnapshot& input) {
+void Sdl2Backend::FillSnapshot(InputSnapshot& input) const {
   std::memset(input.keys, 0, sizeof(input.keys));
   for (int scancode = 0; scancode < kScancodeCount; ++scancode) {
-    const bool down = scancodeDown_[scancode] || scancodeTapped_[scancode];
-    scancodeTapped_[scancode] = false;
-    if (!down) continue;
+    if (!scancodeDown_[scancode]) continue;
     const int code = DirectInputCodeFromScancode(scancode);
     if (code != 0) input.keys[code] = 1;
   }
@@ -293,6 +288,10 @@ void Sdl2Backend::FillSnapshot(InputSnapshot& input) {
 uint32_t Sdl2Backend::Millis() { return SDL_GetTicks(); }
 
 void Sdl2Backend::Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+void Sdl2Backend::CalendarTime(int64_t& seconds, int& millis) { HostCalendarTime(seconds, millis); }
+
+int64_t Sdl2Backend::FreeMemoryBytes() { return HostFreeMemoryBytes(); }
 
 void Sdl2Backend::MessageBox(const std::string& textUtf8, const std::string& captionUtf8) {
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, captionUtf8.c_str(), textUtf8.c_str(),

@@ -33,6 +33,8 @@ class Sdl2Backend : public Backend {
   int Pump(InputSnapshot& input) override;
   uint32_t Millis() override;
   void Sleep(uint32_t ms) override;
+  void CalendarTime(int64_t& seconds, int& millis) override;
+  int64_t FreeMemoryBytes() override;
   void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) override;
 
  private:
@@ -41,7 +43,7 @@ class Sdl2Backend : public Backend {
   void AddController(int deviceIndex);
   void RemoveController(int32_t instanceId);
   bool IsMinimised() const;
-  void FillSnapshot(InputSnapshot& input);
+  void FillSnapshot(InputSnapshot& input) const;
   bool EnsureTexture(int width, int height);
 
   bool open_ = false;
@@ -57,10 +59,8 @@ class Sdl2Backend : public Backend {
   int textureHeight_ = 0;
   // Held state per SDL scancode; several scancodes may share a DirectInput code.
   static constexpr int kScancodeCount = 512;
+  // Like a polled keyboard: a key pressed and let go between two pumps is not seen.
   std::array<bool, kScancodeCount> scancodeDown_{};
-  // Keys that went down since the last snapshot: a tap shorter than one frame still shows as
-  // held once, as the game reads the keyboard only once per frame.
-  std::array<bool, kScancodeCount> scancodeTapped_{};
   // In the order they were attached; the first is joypad 1.
   std::vector<_SDL_GameController*> controllers_;
 };

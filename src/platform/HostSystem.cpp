@@ -1,0 +1,22 @@
+#include "HostSystem.h"
+
+#include <sys/sysinfo.h>
+
+#include <ctime>
+
+namespace kit {
+
+void HostCalendarTime(int64_t& seconds, int& millis) {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  seconds = ts.tv_sec;
+  millis = static_cast<int>(ts.tv_nsec / 1000000);
+}
+
+int64_t HostFreeMemoryBytes() {
+  struct sysinfo info{};
+  if (sysinfo(&info) != 0) return 0;
+  return static_cast<int64_t>(info.freeram) * info.mem_unit;
+}
+
+}  // namespace kit

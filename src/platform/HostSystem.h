@@ -1,0 +1,11 @@
+// What the real host tells about itself, shared by the backends that run on it.
+#pragma once
+
+#include <cstdint>
+
+namespace kit {
+
+void HostCalendarTime(int64_t& seconds, int& millis);
+int64_t HostFreeMemoryBytes();
+
+}  // namespace kit
