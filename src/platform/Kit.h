@@ -51,6 +51,11 @@ int WaitMillis(int ms);
 // Shows a message box and waits until it is closed. Texts are CP932.
 int ShowMessageBox(const char* text, const char* caption);
 
+// ---- sound ----------------------------------------------------------------------------------
+
+// The audio device the music sequencer plays on; nullptr while the kit has none.
+void* GetDirectSound();
+
 // ---- random numbers -------------------------------------------------------------------------
 
 // Uniform integer in 0..n inclusive from MT19937; 0 for n < 0.

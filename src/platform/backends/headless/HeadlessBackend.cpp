@@ -18,7 +18,10 @@ int HeadlessBackend::Open(const BackendConfig& config, std::string& error) {
   return 0;
 }
 
-void HeadlessBackend::Close() { open_ = false; }
+void HeadlessBackend::Close() {
+  open_ = false;
+  ++closeCount_;
+}
 
 void HeadlessBackend::Present(const uint32_t* pixels, int width, int height) {
   HeadlessFrame frame;

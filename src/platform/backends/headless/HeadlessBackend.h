@@ -65,6 +65,7 @@ class HeadlessBackend : public Backend {
   // Inspection.
   bool IsOpen() const { return open_; }
   int OpenCount() const { return openCount_; }
+  int CloseCount() const { return closeCount_; }
   const BackendConfig& Config() const { return config_; }
   size_t StepsUsed() const { return nextStep_; }
   size_t StepsLeft() const { return script_.size() - nextStep_; }
@@ -81,6 +82,7 @@ class HeadlessBackend : public Backend {
   BackendConfig config_;
   bool open_ = false;
   int openCount_ = 0;
+  int closeCount_ = 0;
   std::string failOpen_;
   uint32_t clock_ = 0;
   int64_t calendarStart_ = 1600000000000LL;

@@ -1,0 +1,7 @@
+#include "battle/BattleScene.h"
+
+BattleScene::~BattleScene() = default;
+
+void BattleScene::LoadImages() {}
+
+void BattleScene::Frame() {}

@@ -1,0 +1,11 @@
+// The battle scene.
+#pragma once
+
+#include <cstdint>
+
+class BattleScene {
+ public:
+  virtual ~BattleScene();
+  void LoadImages();
+  void Frame();
+};

@@ -1,0 +1,5 @@
+#include "battle/EnemySprites.h"
+
+EnemySprites::~EnemySprites() = default;
+
+void EnemySprites::LoadDefinitions() {}

@@ -1,0 +1,3 @@
+#include "field/EventScript.h"
+
+EventScript::~EventScript() = default;

@@ -1,0 +1,11 @@
+#include "field/FieldMap.h"
+
+FieldMap::~FieldMap() = default;
+
+void FieldMap::LoadAssets() {}
+
+void FieldMap::Frame() {}
+
+void FieldMap::Shutdown() {}
+
+void FieldMap::DeleteSpriteSheetFile() {}

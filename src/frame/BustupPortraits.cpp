@@ -1,0 +1,5 @@
+#include "frame/BustupPortraits.h"
+
+BustupPortraits::~BustupPortraits() = default;
+
+void BustupPortraits::Load() {}

@@ -1,0 +1,3 @@
+#include "frame/DebugLog.h"
+
+DebugLog::~DebugLog() = default;

@@ -1,0 +1,5 @@
+#include "frame/HandCursor.h"
+
+HandCursor::~HandCursor() = default;
+
+void HandCursor::Load() {}

@@ -1,0 +1,148 @@
+#include "frame/InputState.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Kit.h"
+
+namespace {
+
+constexpr const char* kKeyCastFile = "keycast.ini";
+constexpr int kButtons = 10;
+constexpr int32_t kDefaultMasks[16] = {0x8, 0x1, 0x4, 0x2, 0x20, 0x40, 0x80, 0x10, 0x800, 0x400};
+// Written after the masks; never read back.
+constexpr char kKeyCastNotice[72] =
+    "\nこのファイルを消去しますと、キーキャストの設定がデフォルトに戻ります。";
+static_assert(sizeof(kKeyCastNotice) == 72, "the notice is 71 bytes and its end mark");
+
+bool ValidButton(int b) { return b >= 0 && b < kButtons; }
+bool ValidKey(int k) { return k >= 0 && k < 256; }
+
+}  // namespace
+
+InputState::InputState() { LoadKeyConfig(); }
+
+InputState::~InputState() = default;
+
+void InputState::LoadKeyConfig() {
+  std::memcpy(buttonMasks, kDefaultMasks, sizeof(buttonMasks));
+  if (FILE* f = OpenGameFile(kKeyCastFile, "rb")) {
+    // Only whole masks count: a file cut inside a mask leaves that button as it was.
+    uint8_t bytes[64];
+    const size_t got = std::fread(bytes, 1, sizeof(bytes), f);
+    std::fclose(f);
+    for (size_t i = 0; i < got / 4; ++i) {
+      const uint8_t* b = bytes + 4 * i;
+      buttonMasks[i] = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
+                                            (static_cast<uint32_t>(b[3]) << 24));
+    }
+  }
+  std::memcpy(buttonMasks, kDefaultMasks, 4 * sizeof(int32_t));
+}
+
+void InputState::Poll() {
+  char keys[256];
+  ReadAllKeys(keys);
+  padNow = static_cast<uint32_t>(ReadInputBits(kInputPad1 | kInputKeyboard));
+  for (int k = 0; k < 256; ++k) {
+    keyHeld[k] = keys[k] ? 1 : 0;
+    keyPressed[k] = keyHeld[k] && !keyPrevious[k];
+    keyPrevious[k] = keyHeld[k];
+  }
+  padPressed = padNow & ~padPrevious;
+  padPrevious = padNow;
+  for (int b = 0; b < kButtons; ++b) {
+    repeatPulse[b] = 0;
+    if (!IsHeld(b)) {
+      repeatPhase[b] = 0;
+      continue;
+    }
+    if (IsPressed(b)) {
+      repeatPhase[b] = 1;
+      repeatPulse[b] = 1;
+      repeatCount[b] = 0;
+    }
+    ++repeatCount[b];
+    if (repeatPhase[b] == 1 && repeatCount[b] == 14) {
+      repeatPhase[b] = 2;
+      repeatCount[b] = 1;
+      repeatPulse[b] = 1;
+    }
+    if (repeatPhase[b] == 2 && repeatCount[b] == 2) {
+      repeatCount[b] = 0;
+      repeatPulse[b] = 1;
+    }
+  }
+}
+
+bool InputState::IsHeld(int b) const {
+  return ValidButton(b) && (padNow & static_cast<uint32_t>(buttonMasks[b])) != 0;
+}
+bool InputState::IsPressed(int b) const {
+  return ValidButton(b) && (padPressed & static_cast<uint32_t>(buttonMasks[b])) != 0;
+}
+bool InputState::IsRepeated(int b) const { return ValidButton(b) && repeatPulse[b] != 0; }
+bool InputState::IsKeyHeld(int k) const { return ValidKey(k) && keyHeld[k] != 0; }
+bool InputState::IsKeyPressed(int k) const { return ValidKey(k) && keyPressed[k] != 0; }
+
+void InputState::CancelRepeat() {
+  std::memset(repeatPhase, 0, sizeof(repeatPhase));
+  std::memset(repeatCount, 0, sizeof(repeatCount));
+  std::memset(repeatPulse, 0, sizeof(repeatPulse));
+}
+
+int InputState::RunKeyCastScreen() {
+  static const char* const kButtonNames[6] = {"○", "×", "□", "△", "Ｒ", "Ｌ"};
+  static const char* const kInputNames[8] = {"1(Z)", "2(X)", "3(C)", "4(A)",
+                                             "5(S)", "6(D)", "7(Q)", "8(W)"};
+  ClearDrawTarget();
+  ScreenPrintf("%s", "キーキャストの設定をします。\n○,×,□,△,Ｒ,Ｌボタンの順に設定します。\n");
+  for (int b = 4; b < kButtons; ++b) {
+    ScreenPrintf("使用できるキーはZXCASDQWです。\nゲーム中で【%sボタン】として当てるキーまたはジョイパッドのボタンを押してください。\n>",
+                 kButtonNames[b - 4]);
+    PresentFrame();
+    const char* accepted = "";
+    while (PumpMessages() != -1) {
+      const uint32_t bits = static_cast<uint32_t>(ReadInputBits(kInputPad1 | kInputKeyboard));
+      int choice = -1;
+      for (int i = 0; i < 8; ++i)
+        if (bits & (0x10u << i)) {
+          choice = i;
+          break;
+        }
+      if (choice < 0) continue;
+      const int32_t mask = static_cast<int32_t>(0x10u << choice);
+      bool taken = false;
+      for (int earlier = 4; earlier < b; ++earlier) taken = taken || buttonMasks[earlier] == mask;
+      if (taken) continue;
+      buttonMasks[b] = mask;
+      accepted = kInputNames[choice];
+      break;
+    }
+    ClearDrawTarget();
+    ScreenPrintf("%s\n\nOK.\n\n", accepted);
+    PresentFrame();
+    WaitMillis(700);
+    ClearScreenPrint();
+    ClearDrawTarget();
+  }
+  ScreenPrintf("%s", "キーキャストがすべて終了しました。\nこの設定は自動的に保存/読込されます。\n\n[TAB]キーで戻ります。\n");
+  PresentFrame();
+  while (!IsKeyDown(kKeyTab)) {
+    if (PumpMessages() == -1) break;
+  }
+  ClearScreenPrint();
+  ClearDrawTarget();
+
+  FILE* f = OpenGameFile(kKeyCastFile, "wb");
+  if (!f) return 0;
+  uint8_t bytes[64];
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t m = static_cast<uint32_t>(buttonMasks[i]);
+    for (int j = 0; j < 4; ++j) bytes[4 * i + j] = static_cast<uint8_t>(m >> (8 * j));
+  }
+  std::fwrite(bytes, 1, sizeof(bytes), f);
+  std::fwrite(kKeyCastNotice, 1, sizeof(kKeyCastNotice), f);
+  std::fclose(f);
+  return 0;
+}

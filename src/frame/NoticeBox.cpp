@@ -1,0 +1,3 @@
+#include "frame/NoticeBox.h"
+
+NoticeBox::~NoticeBox() = default;

@@ -1,0 +1,9 @@
+// The modal message window and the one-line notice.
+#pragma once
+
+#include <cstdint>
+
+class NoticeBox {
+ public:
+  virtual ~NoticeBox();
+};

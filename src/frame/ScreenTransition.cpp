@@ -1,0 +1,7 @@
+#include "frame/ScreenTransition.h"
+
+ScreenTransition::~ScreenTransition() = default;
+
+void ScreenTransition::Load() {}
+
+void ScreenTransition::DrawOpening() {}

@@ -1,0 +1,3 @@
+#include "frame/Symbolizer.h"
+
+Symbolizer::~Symbolizer() = default;

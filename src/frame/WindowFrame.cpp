@@ -1,0 +1,5 @@
+#include "frame/WindowFrame.h"
+
+WindowFrame::~WindowFrame() = default;
+
+void WindowFrame::Load() {}

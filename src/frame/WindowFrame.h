@@ -1,0 +1,10 @@
+// Framed windows.
+#pragma once
+
+#include <cstdint>
+
+class WindowFrame {
+ public:
+  virtual ~WindowFrame();
+  void Load();
+};

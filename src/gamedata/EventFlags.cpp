@@ -1,0 +1,3 @@
+#include "gamedata/EventFlags.h"
+
+EventFlags::~EventFlags() = default;

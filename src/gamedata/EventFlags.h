@@ -1,0 +1,9 @@
+// The event flag bits of the game.
+#pragma once
+
+#include <cstdint>
+
+class EventFlags {
+ public:
+  virtual ~EventFlags();
+};

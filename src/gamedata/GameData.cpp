@@ -1,0 +1,5 @@
+#include "gamedata/GameData.h"
+
+GameData::~GameData() = default;
+
+void GameData::LoadDatabase() {}

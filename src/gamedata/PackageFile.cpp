@@ -1,0 +1,3 @@
+#include "gamedata/PackageFile.h"
+
+PackageFile::~PackageFile() = default;

@@ -1,0 +1,17 @@
+#include "sound/MusicManager.h"
+
+MusicManager::~MusicManager() = default;
+
+void MusicManager::Init(void* directSound) {
+  (void)directSound;
+}
+
+void MusicManager::FadeStep() {}
+
+void MusicManager::PlaySong(int n) {
+  (void)n;
+}
+
+void MusicManager::Stop() {}
+
+void MusicManager::Release() {}

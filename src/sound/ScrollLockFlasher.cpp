@@ -1,0 +1,7 @@
+#include "sound/ScrollLockFlasher.h"
+
+ScrollLockFlasher::~ScrollLockFlasher() = default;
+
+void ScrollLockFlasher::Begin() {}
+
+void ScrollLockFlasher::Restore() {}

@@ -1,0 +1,89 @@
+// The whole program, run by the headless runner as a separate process.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "encoders/PngWriter.h"
+#include "platform/ImageCodec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = ::testing::TempDir() + "pelto-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    fs::create_directories(dir_ / "data");
+    fs::create_directories(dir_ / "out");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Runs the runner; its report as key -> number.
+  std::map<std::string, long> Run(const std::string& script, int frames, const std::string& save) {
+    std::ofstream(dir_ / "script.txt") << script;
+    std::ostringstream cmd;
+    cmd << "'" << PELTO_HEADLESS_RUNNER << "' '" << (dir_ / "data").string() << "' --frames " << frames
+        << " --script '" << (dir_ / "script.txt").string() << "' --save " << save << " --out '"
+        << (dir_ / "out").string() << "' --report '" << (dir_ / "report.txt").string() << "'";
+    exitCode_ = std::system(cmd.str().c_str());
+    std::map<std::string, long> report;
+    std::ifstream in(dir_ / "report.txt");
+    std::string key;
+    long value;
+    while (in >> key >> value) report[key] = value;
+    return report;
+  }
+
+  fs::path dir_;
+  int exitCode_ = -1;
+};
+
+TEST_F(RunnerTest, EmptyDataFolderBootsRunsBlackFramesAndQuitsOnEscape) {
+  std::map<std::string, long> report = Run("4\nesc\n", 50, "0,4,5,8,9");
+  EXPECT_EQ(exitCode_, 0);
+  EXPECT_EQ(report["result"], 0);
+  EXPECT_EQ(report["presented"], 5 + 4) << "five boot frames, four scene frames, none for Escape";
+  EXPECT_EQ(report["frames"], 5);
+  EXPECT_EQ(report["quit"], 1);
+  EXPECT_EQ(report["scene"], 3);
+
+  for (const char* name : {"frame-00000.png", "frame-00004.png", "frame-00005.png", "frame-00008.png"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(dir_ / "out" / name, std::ios::binary);
+    ASSERT_TRUE(in);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Pixmap frame;
+    ASSERT_TRUE(kit::DecodePng(bytes.data(), bytes.size(), frame));
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.height, 240);
+    for (uint32_t p : frame.pixels) ASSERT_EQ(p & 0xFFFFFF, 0u);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "frame-00009.png")) << "the Escape frame is not shown";
+
+  // Without settings the kit keeps its log; the game itself writes nothing into the folder.
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir_ / "data"))
+    files.push_back(fs::relative(e.path(), dir_ / "data").string());
+  EXPECT_EQ(files, std::vector<std::string>{"AppLog.txt"});
+}
+
+TEST_F(RunnerTest, ScriptRunningOutEndsTheRunAsAClosedWindow) {
+  std::map<std::string, long> report = Run("", 3, "0");
+  EXPECT_EQ(exitCode_, 0);
+  EXPECT_EQ(report["frames"], 3);
+  EXPECT_EQ(report["presented"], 5 + 3);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Runs game code against the headless kit in a fresh data folder, and puts every global the
+// test may touch back as it was.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/FrameGlobals.h"
+#include "frame/GameMain.h"
+#include "platform/Kit.h"
+#include "platform/KitState.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+
+// Saves the frame's variables and the global objects the frame drives, and restores them.
+class GlobalsGuard {
+ public:
+  GlobalsGuard()
+      : sceneId_(SceneId), quit_(QuitRequested), workScreen_(WorkScreen), period_(FramePeriodMs),
+        last_(LastFrameMillis), doubleSize_(DoubleSize), busyWait_(BusyWaitPacing),
+        shots_(ScreenshotsEnabled), capture_(ScreenshotCapture), badge_(ScreenshotBadge),
+        staging_(DoubleSizeStaging), powerChanged_(PowerSettingsChanged),
+        input_(inputState), clock_(playTimeClock), field_(fieldMap), text_(textRenderer),
+        scrollLock_(scrollLockFlasher), debug_(debugLog), driving_(drivingTest) {
+    std::copy(std::begin(GameSettings), std::end(GameSettings), settings_);
+    std::copy(std::begin(UsesLeftTint), std::end(UsesLeftTint), tint_);
+  }
+  ~GlobalsGuard() {
+    SceneId = sceneId_;
+    QuitRequested = quit_;
+    WorkScreen = workScreen_;
+    FramePeriodMs = period_;
+    LastFrameMillis = last_;
+    DoubleSize = doubleSize_;
+    BusyWaitPacing = busyWait_;
+    ScreenshotsEnabled = shots_;
+    ScreenshotCapture = capture_;
+    ScreenshotBadge = badge_;
+    DoubleSizeStaging = staging_;
+    PowerSettingsChanged = powerChanged_;
+    std::copy(std::begin(settings_), std::end(settings_), GameSettings);
+    std::copy(std::begin(tint_), std::end(tint_), UsesLeftTint);
+    inputState = input_;
+    playTimeClock = clock_;
+    fieldMap = field_;
+    textRenderer = text_;
+    scrollLockFlasher = scrollLock_;
+    debugLog = debug_;
+    drivingTest = driving_;
+  }
+  GlobalsGuard(const GlobalsGuard&) = delete;
+  GlobalsGuard& operator=(const GlobalsGuard&) = delete;
+
+ private:
+  int32_t sceneId_;
+  uint8_t quit_;
+  int workScreen_;
+  int32_t period_;
+  uint32_t last_;
+  uint8_t doubleSize_, busyWait_, shots_;
+  int capture_, badge_, staging_;
+  uint8_t powerChanged_;
+  int32_t settings_[256];
+  int32_t tint_[3];
+  InputState input_;
+  PlayTimeClock clock_;
+  FieldMap field_;
+  TextRenderer text_;
+  ScrollLockFlasher scrollLock_;
+  DebugLog debug_;
+  DrivingTest driving_;
+};
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = ::testing::TempDir() + "pelto-game-XXXXXX";
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    root_ = templ;
+    kit::ResetKitForTests();
+    SetDataRoot(root_.c_str());
+    kit::SetBackend(&backend_);
+    inputState.LoadKeyConfig();
+  }
+  void TearDown() override {
+    kit::ResetKitForTests();
+    kit::SetBackend(nullptr);
+    SetDataRoot(".");
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  std::string HostPath(const std::string& relative) const { return root_ + "/" + relative; }
+  void WriteFile(const std::string& relative, const std::string& bytes) const {
+    std::filesystem::path p = HostPath(relative);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  // Settings with the kit log off, so the data folder holds only what the game writes.
+  void WriteSettings(const std::string& numbers) const {
+    WriteFile("system/peconfig.inf", "PECONFIG " + numbers + "\n");
+  }
+  void Script(const std::string& text) {
+    std::vector<kit::InputStep> steps;
+    std::string error;
+    ASSERT_TRUE(kit::ParseInputScript(text, steps, error)) << error;
+    backend_.SetScript(steps);
+  }
+  // Every file below the data folder, as relative paths.
+  std::vector<std::string> FilesWritten() const {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root_))
+      if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), root_).string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  GlobalsGuard guard_;
+  std::string root_;
+  kit::HeadlessBackend backend_;
+};

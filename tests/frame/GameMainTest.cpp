@@ -1,0 +1,309 @@
+#include <climits>
+
+#include "GameFixture.h"
+#include "encoders/PngWriter.h"
+#include "platform/ImageCodec.h"
+
+namespace {
+
+TEST(Pacing, WaitsForTheRestOfThePeriodOnTheWrappingClock) {
+  struct Case {
+    uint32_t last, now;
+    int32_t expected;
+  } cases[] = {
+      {1000, 1000, 35},        {1000, 1010, 25},      {1000, 1035, 0},
+      {1000, 1500, 0},         {0xFFFFFFF0u, 5, 14},  {0xFFFFFFFFu, 0, 34},
+      {1000, 990, 35},         {0, 0x80000000u, 35},  {0x7FFFFFF0u, 0x80000000u, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.last << " -> " << c.now);
+    EXPECT_EQ(PacingWait(c.last, c.now, 35), c.expected);
+  }
+}
+
+struct StartUpCase {
+  const char* name;
+  const char* settings;  // nullptr: no settings file
+  bool windowed;
+  int width;
+  uint8_t doubleSize, screenshots, busyWait, alwaysRun, scrollLockDisabled;
+  bool screenSaverAllowed;
+  int fontIndex;
+  int32_t tint[3];
+};
+
+TEST_F(GameTest, StartUpAppliesTheSettings) {
+  const StartUpCase cases[] = {
+      {"no settings file", nullptr, false, 320, 0, 1, 0, 0, 1, false, 0, {36, 36, 147}},
+      {"windowed 32-bit", "1 1", true, 320, 0, 1, 0, 0, 1, false, 0, {36, 36, 147}},
+      {"double size", "1 1 1 1 1", true, 640, 1, 1, 0, 0, 1, false, 0, {36, 36, 147}},
+      {"every switch", "0 0 0 0 0 1 1 1 3 1 1 1 1", false, 320, 0, 0, 1, 1, 1, true, 3, {0, 255, 255}},
+      {"font sheet out of range", "1 1 0 0 0 0 0 0 12", true, 320, 0, 1, 0, 0, 1, false, 0, {36, 36, 147}},
+  };
+  for (const StartUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::ResetKitForTests();
+    SetDataRoot(root_.c_str());
+    scrollLockFlasher.disabled = 1;
+    std::filesystem::remove(HostPath("system/peconfig.inf"));
+    if (c.settings) WriteSettings(c.settings);
+    WorkScreen = ScreenshotCapture = DoubleSizeStaging = -1;
+    const int framesBefore = backend_.FrameCount();
+    ASSERT_EQ(StartUp(), 0);
+    EXPECT_EQ(backend_.Config().windowed, c.windowed);
+    EXPECT_EQ(backend_.Config().width, c.width);
+    EXPECT_EQ(backend_.Config().height, c.width * 3 / 4);
+    EXPECT_EQ(DoubleSize, c.doubleSize);
+    EXPECT_EQ(DoubleSizeStaging != -1, c.doubleSize != 0);
+    EXPECT_EQ(ScreenshotsEnabled, c.screenshots);
+    EXPECT_EQ(ScreenshotCapture != -1, c.screenshots != 0);
+    EXPECT_EQ(BusyWaitPacing, c.busyWait);
+    EXPECT_EQ(fieldMap.alwaysRun, c.alwaysRun);
+    EXPECT_EQ(scrollLockFlasher.disabled, c.scrollLockDisabled);
+    EXPECT_EQ(backend_.Config().screenSaverAllowed, c.screenSaverAllowed);
+    EXPECT_EQ(PowerSettingsChanged, c.screenSaverAllowed ? 0 : 1);
+    EXPECT_EQ(textRenderer.fontIndex, c.fontIndex);
+    EXPECT_EQ(UsesLeftTint[0], c.tint[0]);
+    EXPECT_EQ(UsesLeftTint[1], c.tint[1]);
+    EXPECT_EQ(UsesLeftTint[2], c.tint[2]);
+    EXPECT_NE(WorkScreen, -1);
+    EXPECT_EQ(FramePeriodMs, 35);
+    EXPECT_EQ(QuitRequested, 0);
+    EXPECT_EQ(backend_.FrameCount() - framesBefore, 5) << "five boot steps are shown";
+    KitEnd();
+  }
+}
+
+TEST_F(GameTest, FailedKitStartEndsBeforeAnythingLoadsOrShutsDown) {
+  WriteSettings("1 1 0 0 0 0 0 1");
+  backend_.SetFailOpen("no display");
+  EXPECT_EQ(GameMain(), 1);
+  EXPECT_EQ(backend_.FrameCount(), 0);
+  EXPECT_EQ(backend_.CloseCount(), 0) << "no shutdown step runs";
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{"system/peconfig.inf"});
+}
+
+struct LoopCase {
+  const char* name;
+  const char* script;
+  int presented;  // frames shown by the main loop, after the five boot frames
+  int pumps;
+};
+
+TEST_F(GameTest, EscapeOrClosingEndsTheLoopWithoutShowingThatFrame) {
+  const LoopCase cases[] = {
+      {"Escape at the fourth poll", "3\nesc\n5", 3, 4},
+      {"Escape at the first poll", "esc\n5", 0, 1},
+      {"window closed at the third poll", "2\nclose\n5", 2, 3},
+      {"script runs out", "6", 6, 6},
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::ResetKitForTests();
+    SetDataRoot(root_.c_str());
+    kit::HeadlessBackend backend;
+    kit::SetBackend(&backend);
+    std::vector<kit::InputStep> steps;
+    std::string error;
+    ASSERT_TRUE(kit::ParseInputScript(c.script, steps, error));
+    backend.SetScript(steps);
+    WriteSettings("1 1 0 0 0 0 0 1");
+    inputState = InputState();
+    EXPECT_EQ(GameMain(), 0);
+    EXPECT_EQ(backend.FrameCount(), 5 + c.presented);
+    EXPECT_EQ(static_cast<int>(backend.StepsUsed()), c.pumps);
+    EXPECT_EQ(backend.CloseCount(), 1) << "exactly one shutdown";
+    EXPECT_EQ(QuitRequested, 1);
+    EXPECT_EQ(SceneId, kSceneTitle);
+  }
+  kit::SetBackend(&backend_);
+}
+
+TEST_F(GameTest, FramesArePacedToTheFramePeriod) {
+  WriteSettings("1 1 0 0 0 0 0 1");
+  Script("10\nesc");
+  backend_.SetClock(0xFFFFFF00u);  // the clock wraps during the run
+  ASSERT_EQ(GameMain(), 0);
+  ASSERT_EQ(backend_.FrameCount(), 15);
+  for (int i = 6; i < 15; ++i) {
+    ASSERT_NE(backend_.Frame(i), nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(backend_.Frame(i)->clock - backend_.Frame(i - 1)->clock), 35u);
+  }
+}
+
+TEST_F(GameTest, BusyWaitPacingPumpsUntilThePeriodHasPassed) {
+  WriteSettings("1 1 0 0 0 0 0 1 0 0 1");
+  backend_.SetPumpAdvance(5);
+  Script("70\n14 esc\n20");
+  ASSERT_EQ(GameMain(), 0);
+  EXPECT_EQ(BusyWaitPacing, 1);
+  // Seven pumps of 5 ms make a 35 ms frame; the input of the frame's last pump counts.
+  EXPECT_EQ(backend_.FrameCount(), 5 + 10);
+  EXPECT_EQ(backend_.LastFrame()->clock - backend_.Frame(5)->clock, 9u * 35);
+}
+
+TEST_F(GameTest, TheGlobalKeysStartTheDrivingTestFromAnyScene) {
+  struct Case {
+    const char* keys;
+    int32_t scene;
+    int32_t timed;
+  } cases[] = {{"", kSceneTitle, -1}, {"o", kSceneDrivingTest, 0}, {"i", kSceneDrivingTest, 1},
+               {"o i", kSceneDrivingTest, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    kit::ResetKitForTests();
+    SetDataRoot(root_.c_str());
+    kit::HeadlessBackend backend;
+    kit::SetBackend(&backend);
+    std::vector<kit::InputStep> steps;
+    std::string error;
+    ASSERT_TRUE(kit::ParseInputScript(std::string("2\n") + c.keys + "\n2\nesc", steps, error));
+    backend.SetScript(steps);
+    WriteSettings("1 1 0 0 0 0 0 1");
+    inputState = InputState();
+    drivingTest.timedState = -1;
+    GameMain();
+    EXPECT_EQ(SceneId, c.scene);
+    EXPECT_EQ(drivingTest.timedState, c.timed);
+  }
+  kit::SetBackend(&backend_);
+}
+
+TEST_F(GameTest, UnknownScenesShowBlackFramesWhileTheFrameGoesOn) {
+  for (int32_t scene : {int32_t{kSceneNone}, 6, -1}) {
+    SCOPED_TRACE(scene);
+    kit::ResetKitForTests();
+    SetDataRoot(root_.c_str());
+    kit::HeadlessBackend backend;
+    kit::SetBackend(&backend);
+    std::vector<kit::InputStep> steps;
+    std::string error;
+    ASSERT_TRUE(kit::ParseInputScript("2\no\nesc", steps, error));
+    backend.SetScript(steps);
+    WriteSettings("1 1 0 0 0 0 0 1");
+    inputState = InputState();
+    ASSERT_EQ(StartUp(), 0);
+    playTimeClock.Start(0);
+    SceneId = scene;
+    DrawRect(0, 0, 320, 240, 0xFFFFFF, 1);  // left over from before
+    RunMainLoop();
+    ASSERT_EQ(backend.FrameCount(), 5 + 3);
+    for (int i = 5; i < 8; ++i)
+      for (uint32_t p : backend.Frame(i)->pixels) ASSERT_EQ(p, 0u) << "frame " << i;
+    EXPECT_EQ(playTimeClock.elapsedSeconds, 0);
+    EXPECT_EQ(static_cast<uint32_t>(GetMillis(0) - playTimeClock.startTick), 4u * 35);
+    EXPECT_EQ(SceneId, kSceneDrivingTest) << "O works in every scene";
+    ShutDown();
+  }
+  kit::SetBackend(&backend_);
+}
+
+TEST(ScreenshotNamer, NamesFollowTheCalendarTime) {
+  struct Case {
+    int64_t ms;
+    const char* name;
+  } cases[] = {
+      {0, "shot\\BRIGHTOWL0400.bmp"},
+      {35999, "shot\\BRIGHTOWLz7e7.bmp"},
+      {1700000000005LL, "shot\\BRIGHTOWLs44we8405.bmp"},
+      {4294967295000LL, "shot\\BRIGHTOWL1z141z3400.bmp"},
+      {4294967296000LL + 36000, "shot\\BRIGHTOWL10400.bmp"},
+  };
+  kit::HeadlessBackend backend;
+  kit::SetBackend(&backend);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.SetCalendarStart(c.ms);
+    char name[256];
+    ScreenshotNamer().MakeFileName("shot\\", name, sizeof(name));
+    EXPECT_STREQ(name, c.name);
+  }
+  char tiny[8];
+  ScreenshotNamer().MakeFileName("shot\\", tiny, sizeof(tiny));
+  EXPECT_STREQ(tiny, "shot\\BR");
+  kit::SetBackend(nullptr);
+}
+
+TEST_F(GameTest, EndSavesTheFrameWithTheBadgeAndLeavesTheScreenWithout) {
+  for (const char* settings : {"1 1 0 0 0 0 0 1", "1 1 0 0 1 0 0 1"}) {
+    SCOPED_TRACE(settings);
+    kit::ResetKitForTests();
+    SetDataRoot(root_.c_str());
+    std::filesystem::remove_all(HostPath("shot"));
+    std::filesystem::create_directories(HostPath("shot"));
+    WriteSettings(settings);
+    Pixmap badge;
+    badge.Resize(8, 4);
+    for (uint32_t& p : badge.pixels) p = 0xFF00FF00u;
+    badge.At(0, 0) = 0xFF000000u;  // transparent corner
+    {
+      std::vector<uint8_t> png = encoders::EncodePng(badge, {});
+      WriteFile("img/copyright.png", std::string(png.begin(), png.end()));
+    }
+    Script("end\n2");
+    ASSERT_EQ(StartUp(), 0);
+    ASSERT_EQ(EndFrame(), 0);  // polls End
+    DrawRect(0, 0, 320, 240, 0x336699, 1);
+    ASSERT_EQ(EndFrame(), 0);  // saves the screenshot
+    const uint32_t* screen = kit::ScreenPixels();
+    EXPECT_EQ(screen[208 * GetScreenWidth() + 257] & 0xFFFFFF, 0x336699u) << "no badge on the screen";
+    std::vector<std::string> shots;
+    for (const auto& e : std::filesystem::directory_iterator(HostPath("shot")))
+      shots.push_back(e.path().filename().string());
+    ASSERT_EQ(shots.size(), 1u) << "the screenshot was written";
+    EXPECT_EQ(shots[0], std::string(ScreenshotName).substr(5));
+    std::ifstream in(HostPath("shot/" + shots[0]), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.size(), 230454u) << "always the 320x240 frame";
+    Pixmap shot;
+    ASSERT_TRUE(kit::DecodeBmp(bytes.data(), bytes.size(), shot));
+    EXPECT_EQ(shot.At(256, 208) & 0xFFFFFF, 0x336699u) << "black badge pixels are transparent";
+    EXPECT_EQ(shot.At(257, 208) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shot.At(263, 211) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(shot.At(264, 208) & 0xFFFFFF, 0x336699u);
+    EXPECT_EQ(shot.At(10, 10) & 0xFFFFFF, 0x336699u);
+    if (DoubleSize) {
+      // The stretched picture fills the whole 640x480 screen.
+      EXPECT_EQ(screen[479 * 640 + 639] & 0xFFFFFF, 0x336699u);
+    }
+    ShutDown();
+  }
+}
+
+TEST_F(GameTest, NoShotFolderMeansNoFileAndNoComplaint) {
+  WriteSettings("1 1 0 0 0 0 0 1");
+  Script("end\n2");
+  ASSERT_EQ(StartUp(), 0);
+  ASSERT_EQ(EndFrame(), 0);
+  ASSERT_EQ(EndFrame(), 0);
+  ShutDown();
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{"system/peconfig.inf"});
+}
+
+TEST_F(GameTest, ScreenshotsOffIgnoresEnd) {
+  WriteSettings("1 1 0 0 0 0 0 1 0 1");
+  std::filesystem::create_directories(HostPath("shot"));
+  Script("end\n2");
+  ASSERT_EQ(StartUp(), 0);
+  EndFrame();
+  EndFrame();
+  ShutDown();
+  EXPECT_TRUE(std::filesystem::is_empty(HostPath("shot")));
+}
+
+TEST_F(GameTest, DoubleSizeStretchIgnoresTheScreenMask) {
+  WriteSettings("1 1 0 0 1 0 0 1");
+  Script("3");
+  ASSERT_EQ(StartUp(), 0);
+  CreateScreenMask();
+  DrawRect(0, 0, 320, 240, 0xABCDEF, 1);
+  EnableScreenMask(1);
+  FillScreenMask(1);
+  ASSERT_EQ(EndFrame(), 0);
+  const uint32_t* screen = kit::ScreenPixels();
+  EXPECT_EQ(screen[479 * 640 + 639] & 0xFFFFFF, 0xABCDEFu);
+  EXPECT_EQ(IsScreenMaskEnabled(), 1) << "the mask is on again afterwards";
+  ShutDown();
+}
+
+}  // namespace
