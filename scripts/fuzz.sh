@@ -11,7 +11,11 @@ cmake --build build-fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 ./build-fuzz/fuzz/fuzz_seeds "$corpus"
-for target in png bmp path; do
+# The dictionary coder's seeds: "ABABA" plain and coded (with the 128 trailing zeros left off).
+mkdir -p "$corpus/dict_decode" "$corpus/dict_roundtrip"
+printf '\x05\x00\x00\x00\x20\x90\xa2\x08' > "$corpus/dict_decode/ababa"
+printf 'ABABA' > "$corpus/dict_roundtrip/ababa"
+for target in png bmp path dict_decode dict_roundtrip; do
   mkdir -p "$corpus/$target"
   echo "fuzzing $target for $seconds s"
   ./build-fuzz/fuzz/${target}_fuzz -max_total_time="$seconds" -rss_limit_mb=2048 \

@@ -9,3 +9,5 @@ void FieldMap::Frame() {}
 void FieldMap::Shutdown() {}
 
 void FieldMap::DeleteSpriteSheetFile() {}
+
+void FieldMap::Draw(int mode) { (void)mode; }

@@ -8,6 +8,7 @@ class FieldMap {
   virtual ~FieldMap();
   void LoadAssets();
   void Frame();
+  void Draw(int mode);
   void Shutdown();
   void DeleteSpriteSheetFile();
 

@@ -1,9 +1,25 @@
-// The byte substitution of the database tables.
+// The byte substitution of the database tables: a table of 256 bytes that is its own
+// inverse, so the same pass codes and decodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Symbolizer {
  public:
-  virtual ~Symbolizer();
+  Symbolizer();
+
+  // Copies the source game file to the target with every byte substituted. A source or
+  // target that cannot be opened prints one of the two error texts on the kit's screen log.
+  // True only when the target holds the whole substituted source, so a loader never goes on
+  // to read a temporary file left over from another table or an earlier run.
+  bool xSymbolize(const char* sourcePath, const char* targetPath) const;
+
+  // The same substitution in memory.
+  void Apply(uint8_t* bytes, size_t size) const;
+
+  const uint8_t* Table() const { return table_; }
+
+ private:
+  uint8_t table_[256];
 };

@@ -156,8 +156,6 @@ int WaitMillis(int ms) {
   return 0;
 }
 
-void* GetDirectSound() { return nullptr; }
-
 int ShowMessageBox(const char* text, const char* caption) {
   std::string t = kit::Cp932ToUtf8(text ? text : "");
   std::string c = kit::Cp932ToUtf8(caption ? caption : "");

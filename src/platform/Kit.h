@@ -53,8 +53,22 @@ int ShowMessageBox(const char* text, const char* caption);
 
 // ---- sound ----------------------------------------------------------------------------------
 
-// The audio device the music sequencer plays on; nullptr while the kit has none.
-void* GetDirectSound();
+namespace kit {
+class SoundDevice;
+}
+// The audio device the music sequencer plays on; nullptr when the kit has none.
+kit::SoundDevice* GetDirectSound();
+// A WAV file (PCM, 8 or 16 bits, mono or stereo, any rate) as a sound handle, or -1.
+int LoadSoundFile(const char* path);
+inline constexpr int kPlayOnce = 1, kPlayLoop = 3;
+// Plays the sound from where it stands: kPlayOnce in the background, or kPlayLoop. 0 or -1.
+int PlaySoundHandle(int handle, int playType);
+// Stops the sound and puts it back to its start. 0 or -1.
+int StopSoundHandle(int handle);
+// 1 while the sound plays, 0 when not, -1 for an invalid handle.
+int IsSoundHandlePlaying(int handle);
+int DeleteSoundHandle(int handle, int unused = 0);
+int DeleteAllSounds(int unused = 0);
 
 // ---- random numbers -------------------------------------------------------------------------
 

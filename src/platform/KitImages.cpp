@@ -209,6 +209,7 @@ int CreateScreenMask() {
 }
 
 int EnableScreenMask(int on) {
+  kit::LogDrawCall("EnableScreenMask", {on});
   State().maskEnabled = on != 0;
   return 0;
 }
@@ -216,6 +217,7 @@ int EnableScreenMask(int on) {
 int IsScreenMaskEnabled() { return State().maskCreated && State().maskEnabled ? 1 : 0; }
 
 int FillScreenMask(int value) {
+  kit::LogDrawCall("FillScreenMask", {value});
   kit::KitState& s = State();
   if (!s.maskCreated) return -1;
   std::fill(s.mask.begin(), s.mask.end(), value ? 1 : 0);
@@ -242,6 +244,7 @@ int LoadMaskImage(const char* path) {
 }
 
 int DrawMaskImage(int x, int y, int mask, int mode) {
+  kit::LogDrawCall("DrawMaskImage", {x, y, mask, mode});
   kit::KitState& s = State();
   const kit::MaskImage* m = kit::FindMask(mask);
   if (!m || !s.maskCreated) return -1;

@@ -2,7 +2,7 @@
 
 MusicManager::~MusicManager() = default;
 
-void MusicManager::Init(void* directSound) {
+void MusicManager::Init(kit::SoundDevice* directSound) {
   (void)directSound;
 }
 

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/SoundDevice.h"
+
 class MusicManager {
  public:
   virtual ~MusicManager();
-  void Init(void* directSound);
+  void Init(kit::SoundDevice* directSound);
   void FadeStep();
   void PlaySong(int n);
   void Stop();
