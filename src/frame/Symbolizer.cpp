@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frame/GameFileCopy.h"
 #include "platform/Kit.h"
 
 namespace {
@@ -35,26 +36,17 @@ void Symbolizer::Apply(uint8_t* bytes, size_t size) const {
 }
 
 bool Symbolizer::xSymbolize(const char* sourcePath, const char* targetPath) const {
-  FILE* source = OpenGameFile(sourcePath, "rb");
-  if (!source) {
-    ScreenPrintf("%s", "xSymbolizeエラー(1);");
-    return false;
+  switch (CopyGameFile(sourcePath, targetPath, 8192, [this](uint8_t* b, size_t n) { Apply(b, n); })) {
+    case GameFileCopyResult::kNoSource:
+      ScreenPrintf("%s", "xSymbolizeエラー(1);");
+      return false;
+    case GameFileCopyResult::kNoTarget:
+      ScreenPrintf("%s", "xSymbolizeエラー(2);");
+      return false;
+    case GameFileCopyResult::kFailed:
+      return false;
+    case GameFileCopyResult::kDone:
+      break;
   }
-  FILE* target = OpenGameFile(targetPath, "wb");
-  if (!target) {
-    ScreenPrintf("%s", "xSymbolizeエラー(2);");
-    std::fclose(source);
-    return false;
-  }
-  bool ok = true;
-  uint8_t block[8192];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, source)) > 0) {
-    Apply(block, n);
-    if (std::fwrite(block, 1, n, target) != n) ok = false;
-  }
-  if (std::ferror(source)) ok = false;
-  std::fclose(source);
-  if (std::fclose(target) != 0) ok = false;
-  return ok;
+  return true;
 }

@@ -104,6 +104,17 @@ class GameTest : public ::testing::Test {
   void WriteSettings(const std::string& numbers) const {
     WriteFile("system/peconfig.inf", "PECONFIG " + numbers + "\n");
   }
+  // A fresh start for one case of a table: kit, backend, input and settings as new.
+  void Restart(const std::string& script, const std::string& settings = "1 1 0 0 0 0 0 1") {
+    kit::ResetKitForTests();
+    SetDataRoot(root_.c_str());
+    backend_ = kit::HeadlessBackend();
+    kit::SetBackend(&backend_);
+    Script(script);
+    WriteSettings(settings);
+    inputState = InputState();
+    QuitRequested = 0;
+  }
   void Script(const std::string& text) {
     std::vector<kit::InputStep> steps;
     std::string error;

@@ -99,24 +99,14 @@ TEST_F(GameTest, EscapeOrClosingEndsTheLoopWithoutShowingThatFrame) {
   };
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.name);
-    kit::ResetKitForTests();
-    SetDataRoot(root_.c_str());
-    kit::HeadlessBackend backend;
-    kit::SetBackend(&backend);
-    std::vector<kit::InputStep> steps;
-    std::string error;
-    ASSERT_TRUE(kit::ParseInputScript(c.script, steps, error));
-    backend.SetScript(steps);
-    WriteSettings("1 1 0 0 0 0 0 1");
-    inputState = InputState();
+    Restart(c.script);
     EXPECT_EQ(GameMain(), 0);
-    EXPECT_EQ(backend.FrameCount(), 5 + c.presented);
-    EXPECT_EQ(static_cast<int>(backend.StepsUsed()), c.pumps);
-    EXPECT_EQ(backend.CloseCount(), 1) << "exactly one shutdown";
+    EXPECT_EQ(backend_.FrameCount(), 5 + c.presented);
+    EXPECT_EQ(static_cast<int>(backend_.StepsUsed()), c.pumps);
+    EXPECT_EQ(backend_.CloseCount(), 1) << "exactly one shutdown";
     EXPECT_EQ(QuitRequested, 1);
     EXPECT_EQ(SceneId, kSceneTitle);
   }
-  kit::SetBackend(&backend_);
 }
 
 TEST_F(GameTest, FramesArePacedToTheFramePeriod) {
@@ -151,51 +141,31 @@ TEST_F(GameTest, TheGlobalKeysStartTheDrivingTestFromAnyScene) {
                {"o i", kSceneDrivingTest, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    kit::ResetKitForTests();
-    SetDataRoot(root_.c_str());
-    kit::HeadlessBackend backend;
-    kit::SetBackend(&backend);
-    std::vector<kit::InputStep> steps;
-    std::string error;
-    ASSERT_TRUE(kit::ParseInputScript(std::string("2\n") + c.keys + "\n2\nesc", steps, error));
-    backend.SetScript(steps);
-    WriteSettings("1 1 0 0 0 0 0 1");
-    inputState = InputState();
+    Restart(std::string("2\n") + c.keys + "\n2\nesc");
     drivingTest.timedState = -1;
     GameMain();
     EXPECT_EQ(SceneId, c.scene);
     EXPECT_EQ(drivingTest.timedState, c.timed);
   }
-  kit::SetBackend(&backend_);
 }
 
 TEST_F(GameTest, UnknownScenesShowBlackFramesWhileTheFrameGoesOn) {
   for (int32_t scene : {int32_t{kSceneNone}, 6, -1}) {
     SCOPED_TRACE(scene);
-    kit::ResetKitForTests();
-    SetDataRoot(root_.c_str());
-    kit::HeadlessBackend backend;
-    kit::SetBackend(&backend);
-    std::vector<kit::InputStep> steps;
-    std::string error;
-    ASSERT_TRUE(kit::ParseInputScript("2\no\nesc", steps, error));
-    backend.SetScript(steps);
-    WriteSettings("1 1 0 0 0 0 0 1");
-    inputState = InputState();
+    Restart("2\no\nesc");
     ASSERT_EQ(StartUp(), 0);
     playTimeClock.Start(0);
     SceneId = scene;
     DrawRect(0, 0, 320, 240, 0xFFFFFF, 1);  // left over from before
     RunMainLoop();
-    ASSERT_EQ(backend.FrameCount(), 5 + 3);
+    ASSERT_EQ(backend_.FrameCount(), 5 + 3);
     for (int i = 5; i < 8; ++i)
-      for (uint32_t p : backend.Frame(i)->pixels) ASSERT_EQ(p, 0u) << "frame " << i;
+      for (uint32_t p : backend_.Frame(i)->pixels) ASSERT_EQ(p, 0u) << "frame " << i;
     EXPECT_EQ(playTimeClock.elapsedSeconds, 0);
     EXPECT_EQ(static_cast<uint32_t>(GetMillis(0) - playTimeClock.startTick), 4u * 35);
     EXPECT_EQ(SceneId, kSceneDrivingTest) << "O works in every scene";
     ShutDown();
   }
-  kit::SetBackend(&backend_);
 }
 
 TEST(ScreenshotNamer, NamesFollowTheCalendarTime) {

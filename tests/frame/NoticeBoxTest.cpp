@@ -29,9 +29,7 @@ class NoticeTest : public ScreensTest {
 TEST_F(NoticeTest, MessageSlidesInThenClosesOnConfirmOrCancel) {
   for (const char* key : {"x", "c"}) {  // ○ and × by default
     SCOPED_TRACE(key);
-    kit::ResetKitForTests();
-    SetDataRoot(root_.c_str());
-    inputState = InputState();
+    Restart("");
     Start(std::string("5\n") + key + "\n3");
     noticeBox.Show(false);
     // Three slide frames, then the message waits: closed by the press at the sixth poll.
@@ -69,10 +67,7 @@ TEST_F(NoticeTest, PromptBlinksEveryEightFrames) {
 TEST_F(NoticeTest, EndingTheProgramLeavesTheMessageAtOnce) {
   for (const char* script : {"4\nesc", "4"}) {  // Escape, then the window closing
     SCOPED_TRACE(script);
-    kit::ResetKitForTests();
-    SetDataRoot(root_.c_str());
-    inputState = InputState();
-    QuitRequested = 0;
+    Restart("");
     Start(script);
     noticeBox.Show(false);
     EXPECT_EQ(QuitRequested, 1);
@@ -104,9 +99,7 @@ TEST_F(NoticeTest, TextKeepsAtMost159Codes) {
 TEST_F(NoticeTest, NoticeBlinksWithASeventeenFramePeriodAndClosesOnEitherButton) {
   for (const char* key : {"x", "c"}) {
     SCOPED_TRACE(key);
-    kit::ResetKitForTests();
-    SetDataRoot(root_.c_str());
-    inputState = InputState();
+    Restart("");
     Start(std::string("39\n") + key + "\n5");
     noticeBox.ShowNotice("テスト");
     EXPECT_EQ(Presented(), 40);
