@@ -7,6 +7,8 @@
 #include <string>
 
 #include "demo/DemoImages.h"
+#include "demo/DemoSounds.h"
+#include "demo/DemoTables.h"
 
 namespace {
 
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  if (!demo::WriteDemoImages(dir, error)) {
+  if (!demo::WriteDemoImages(dir, error) || !demo::WriteDemoSounds(dir, error) ||
+      !demo::WriteDemoTables(dir, error)) {
     std::fprintf(stderr, "pelto_demo_data: %s\n", error.c_str());
     return 1;
   }

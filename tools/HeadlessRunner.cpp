@@ -1,17 +1,21 @@
 // Runs the game loop without a window: for a data folder, an input script and a number of
-// frames, it writes the chosen frames as PNG files and a short report of where the game ended.
+// frames, it writes the chosen frames as PNG files and a short report of where the game ended,
+// and with --audio the sound the run made, as a 16-bit stereo 44,100 Hz WAV file.
 //
 //   pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12] [--out DIR]
-//                  [--report FILE]
+//                  [--report FILE] [--audio FILE.wav]
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "encoders/PngWriter.h"
 #include "frame/FrameGlobals.h"
@@ -24,9 +28,68 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12]"
-               " [--out DIR] [--report FILE]\n");
+               " [--out DIR] [--report FILE] [--audio FILE.wav]\n");
   return 2;
 }
+
+// Streams interleaved 16-bit stereo samples into a WAV file whose sizes are filled in at
+// the end. A run too long for a WAV file keeps its first four gigabytes.
+class AudioFile {
+ public:
+  bool Open(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "wb");
+    return file_ && WriteHeader();
+  }
+  void Append(const int16_t* samples, size_t frames) {
+    if (!file_) return;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(frames * 4);
+    for (size_t i = 0; i < frames * 2; ++i) {
+      const uint16_t v = static_cast<uint16_t>(samples[i]);
+      bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+      bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    const size_t room = kMaxDataBytes - dataBytes_;
+    const size_t n = std::min(bytes.size(), room - room % 4);
+    if (std::fwrite(bytes.data(), 1, n, file_) != n) failed_ = true;
+    dataBytes_ += n;
+  }
+  // False when anything could not be written.
+  bool Close() {
+    if (!file_) return false;
+    const bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 && WriteHeader();
+    return std::fclose(file_) == 0 && ok;
+  }
+  uint64_t Frames() const { return dataBytes_ / 4; }
+
+ private:
+  static constexpr size_t kMaxDataBytes = 0xFFFFFFFFu - 36;
+
+  static void Put(std::vector<uint8_t>& v, uint32_t x, int bytes) {
+    for (int i = 0; i < bytes; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+  }
+  bool WriteHeader() {
+    std::vector<uint8_t> h;
+    const uint32_t rate = 44100, channels = 2, bits = 16, align = channels * bits / 8;
+    for (char c : std::string("RIFF")) h.push_back(static_cast<uint8_t>(c));
+    Put(h, static_cast<uint32_t>(36 + dataBytes_), 4);
+    for (char c : std::string("WAVEfmt ")) h.push_back(static_cast<uint8_t>(c));
+    Put(h, 16, 4);
+    Put(h, 1, 2);  // PCM
+    Put(h, channels, 2);
+    Put(h, rate, 4);
+    Put(h, rate * align, 4);
+    Put(h, align, 2);
+    Put(h, bits, 2);
+    for (char c : std::string("data")) h.push_back(static_cast<uint8_t>(c));
+    Put(h, static_cast<uint32_t>(dataBytes_), 4);
+    return std::fwrite(h.data(), 1, h.size(), file_) == h.size();
+  }
+
+  FILE* file_ = nullptr;
+  size_t dataBytes_ = 0;
+  bool failed_ = false;
+};
 
 bool ParseFrameList(const std::string& text, std::set<int>& frames) {
   std::stringstream in(text);
@@ -44,7 +107,7 @@ bool ParseFrameList(const std::string& text, std::set<int>& frames) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  std::string dataDir = argv[1], scriptPath, outDir = ".", reportPath;
+  std::string dataDir = argv[1], scriptPath, outDir = ".", reportPath, audioPath;
   long frames = 600;
   std::set<int> save;
   for (int i = 2; i < argc; ++i) {
@@ -63,6 +126,8 @@ int main(int argc, char** argv) {
       outDir = value;
     } else if (arg == "--report") {
       reportPath = value;
+    } else if (arg == "--audio") {
+      audioPath = value;
     } else {
       return Usage();
     }
@@ -101,11 +166,23 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof(name), "/frame-%05d.png", frame.index);
     if (!encoders::WritePngFile(outDir + name, pix)) saveFailed = true;
   });
+  // The audio is streamed to the file, so nothing needs to be kept in memory.
+  backend.SetAudioCaptureLimit(0);
+  AudioFile audio;
+  if (!audioPath.empty()) {
+    if (!audio.Open(audioPath)) {
+      std::fprintf(stderr, "pelto_headless: cannot write %s\n", audioPath.c_str());
+      return 2;
+    }
+    backend.SetAudioHook(
+        [&](const int16_t* samples, size_t frames) { audio.Append(samples, frames); });
+  }
   kit::SetBackend(&backend);
   SetDataRoot(dataDir.c_str());
   ReloadConstructorFiles();
 
   const int result = GameMain();
+  const bool audioFailed = !audioPath.empty() && !audio.Close();
 
   std::ostringstream report;
   report << "result " << result << "\n"
@@ -113,6 +190,14 @@ int main(int argc, char** argv) {
          << "frames " << backend.StepsUsed() << "\n"
          << "presented " << backend.FrameCount() << "\n"
          << "quit " << static_cast<int>(QuitRequested) << "\n";
+  // The starting party, to show that the database loaded: members present and member 0's HP
+  // (its maximum includes the bonuses of its equipment from the item table).
+  int present = 0;
+  for (const PartyMember& m : gameData.members) present += m.ints[PartyMember::kPresent] ? 1 : 0;
+  report << "party " << present << "\n"
+         << "member0Hp " << gameData.members[0].ints[PartyMember::kHp] << "\n"
+         << "member0MaxHp " << gameData.members[0].ints[PartyMember::kMaxHp] << "\n";
+  if (!audioPath.empty()) report << "audio_frames " << audio.Frames() << "\n";
   if (reportPath.empty()) {
     std::fputs(report.str().c_str(), stdout);
   } else {
@@ -120,5 +205,6 @@ int main(int argc, char** argv) {
   }
   if (result != 0) std::fprintf(stderr, "pelto_headless: %s\n", KitErrorText());
   if (saveFailed) std::fprintf(stderr, "pelto_headless: a frame could not be written\n");
-  return result != 0 || saveFailed ? 1 : 0;
+  if (audioFailed) std::fprintf(stderr, "pelto_headless: the audio could not be written\n");
+  return result != 0 || saveFailed || audioFailed ? 1 : 0;
 }

@@ -5,3 +5,5 @@ BattleScene::~BattleScene() = default;
 void BattleScene::LoadImages() {}
 
 void BattleScene::Frame() {}
+
+void BattleScene::BuildDropLists() {}

@@ -8,4 +8,5 @@ class BattleScene {
   virtual ~BattleScene();
   void LoadImages();
   void Frame();
+  void BuildDropLists();
 };

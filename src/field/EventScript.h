@@ -6,4 +6,7 @@
 class EventScript {
  public:
   virtual ~EventScript();
+
+  // 1 while an event runs.
+  uint8_t running = 0;
 };

@@ -1,3 +1,20 @@
 #include "gamedata/PackageFile.h"
 
+#include <cstdio>
+
+#include "platform/Kit.h"
+
+// Reserved 0, type 1 (icon), one image; 32 x 32 pixels, 16 colours, four zero bytes and the
+// low half of the image size 744.
+PackageFile::PackageFile()
+    : iconHeader{0, 0, 1, 0, 1, 0, 32, 32, 16, 0, 0, 0, 0, 0, 744 & 0xFF, 744 >> 8} {}
+
 PackageFile::~PackageFile() = default;
+
+void PackageFile::ReadPackage() {
+  FILE* f = OpenGameFile("system\\package16.grp", "rb");
+  if (!f) return;
+  const size_t got = std::fread(buffer, 1, sizeof(buffer), f);
+  (void)got;
+  std::fclose(f);
+}

@@ -7,6 +7,8 @@
 
 namespace kit {
 
+class AudioMixer;
+
 struct BackendConfig {
   int width = 320;
   int height = 240;
@@ -39,6 +41,14 @@ class Backend {
   // Physical memory not in use, in bytes.
   virtual int64_t FreeMemoryBytes() = 0;
   virtual void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) = 0;
+
+  // Audio, started after Open: the backend pulls the mixer's stream until StopAudio. False
+  // when the host has no sound; the game then runs silent.
+  virtual bool StartAudio(AudioMixer& /*mixer*/) { return false; }
+  virtual void StopAudio() {}
+  // True when the backend renders audio as its own clock advances rather than in real time:
+  // then the mixer runs the periodic timer's ticks at their sample positions as it renders.
+  virtual bool RendersAudioOnItsClock() const { return false; }
 };
 
 // The backend KitInit will use. Not owned. Without one, KitInit fails.

@@ -53,6 +53,7 @@ int KitInit() {
   s.windowClosed = false;
   s.input = kit::InputSnapshot();
   s.mt.seed(s.backend->Millis());
+  kit::StartKitSound(*s.backend);
   s.initialized = true;
   kit::AppLog("started " + std::to_string(s.screenW) + "x" + std::to_string(s.screenH) +
               (s.windowed ? " windowed" : " full screen"));
@@ -64,6 +65,7 @@ const char* KitErrorText() { return State().lastError.c_str(); }
 int KitEnd() {
   kit::KitState& s = State();
   if (!s.initialized) return 0;
+  kit::EndKitSound();
   kit::ReleaseAllImages();
   s.backend->Close();
   s.initialized = false;

@@ -99,6 +99,15 @@ void DrawScreenLog(std::vector<uint32_t>& pixels, int w, int h);
 // Frees images and masks (KitEnd and tests).
 void ReleaseAllImages();
 
+class AudioMixer;
+// KitInit: resets the audio device and offers it to the backend. KitEnd: stops the timer and
+// the audio output and frees every sound handle and device buffer.
+void StartKitSound(Backend& backend);
+void EndKitSound();
+// The kit's audio device, attached or not: it lives as long as the process, so a pointer the
+// music sequencer kept past KitEnd still points at a device (whose buffers are gone).
+AudioMixer& KitMixer();
+
 // Test and tool hooks.
 void SetDrawLogEnabled(bool on);
 const std::deque<std::string>& DrawLog();

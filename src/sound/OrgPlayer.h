@@ -28,9 +28,19 @@ extern std::atomic<int32_t> masterVolume;  // 0-127
 // body; the main thread holds it around a seek and the key-offs of a stop. Taken before the
 // device's own lock, never after it.
 extern std::mutex sequencerLock;
+// Called with 100 once on every tick that hits a drum: ScrollLockFlasher::Flash of the global
+// flasher. Tests put a counter in its place.
+extern int (*flashScrollLock)(int ms);
+
+// The octave table: samples per cycle of an octave's buffers (256 ... 8), and how many cycles
+// a pipi buffer of that octave holds (4 ... 32).
+int MelodyWaveSize(int octave);
+int MelodyPipiCycles(int octave);
 
 // Song, wave table and instruments.
 int LoadWaveTable(const char* path);
+// Parses and checks the whole file before it replaces orgSong; a refused file leaves the
+// song as it was. Takes sequencerLock itself; call it while the timer is stopped.
 int LoadSong(const char* path);
 int SetTrackWave(int track, int wave, int pipi);
 int BuildMelodyBuffers(const int8_t* samples, int track, int pipi);
@@ -49,9 +59,13 @@ void LogError(const char* text);
 void PlayMelodyLooped(int key, int mode, int track, int fineTune);
 void PlayMelodyOnce(int key, int mode, int track, int fineTune);
 void PlayDrum(int key, int drum);
+// The caller holds sequencerLock (the tick holds it already).
 void Seek(int32_t step);
+// wait 0 starts nothing and returns 0.
 int StartTimer(uint32_t wait);
+// Never under sequencerLock: the device waits for a running tick.
 int StopTimer();
+// Takes sequencerLock for its whole body.
 void Tick();
 
 }  // namespace OrgPlayer

@@ -58,8 +58,19 @@ TEST_F(RunnerTest, EmptyDataFolderBootsRunsBlackFramesAndQuitsOnEscape) {
   EXPECT_EQ(report["frames"], 5);
   EXPECT_EQ(report["quit"], 1);
   EXPECT_EQ(report["scene"], 3);
+  // The new-game reset ran without an item table: member 0 alone, with its starting HP.
+  EXPECT_EQ(report["party"], 1);
+  EXPECT_EQ(report["member0Hp"], 72);
+  EXPECT_EQ(report["member0MaxHp"], 72);
 
-  for (const char* name : {"frame-00000.png", "frame-00004.png", "frame-00005.png", "frame-00008.png"}) {
+  // From the database step on, the on-screen log shows the four tables that are missing; it
+  // takes the top lines and leaves the rest black.
+  const struct {
+    const char* name;
+    int textRows;
+  } frames[] = {{"frame-00000.png", 0}, {"frame-00004.png", 64}, {"frame-00005.png", 64},
+                {"frame-00008.png", 64}};
+  for (const auto& [name, textRows] : frames) {
     SCOPED_TRACE(name);
     std::ifstream in(dir_ / "out" / name, std::ios::binary);
     ASSERT_TRUE(in);
@@ -68,7 +79,16 @@ TEST_F(RunnerTest, EmptyDataFolderBootsRunsBlackFramesAndQuitsOnEscape) {
     ASSERT_TRUE(kit::DecodePng(bytes.data(), bytes.size(), frame));
     EXPECT_EQ(frame.width, 320);
     EXPECT_EQ(frame.height, 240);
-    for (uint32_t p : frame.pixels) ASSERT_EQ(p & 0xFFFFFF, 0u);
+    bool text = false;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x) {
+        const uint32_t p = frame.pixels[static_cast<size_t>(y) * frame.width + x] & 0xFFFFFF;
+        if (y >= textRows) {
+          ASSERT_EQ(p, 0u) << x << "," << y;
+        }
+        text = text || p == 0xFFFFFF;
+      }
+    EXPECT_EQ(text, textRows > 0);
   }
   EXPECT_FALSE(fs::exists(dir_ / "out" / "frame-00009.png")) << "the Escape frame is not shown";
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ class GlobalsGuard {
         shots_(ScreenshotsEnabled), capture_(ScreenshotCapture), badge_(ScreenshotBadge),
         staging_(DoubleSizeStaging), powerChanged_(PowerSettingsChanged),
         input_(inputState), clock_(playTimeClock), field_(fieldMap), text_(textRenderer),
-        scrollLock_(scrollLockFlasher), debug_(debugLog), driving_(drivingTest) {
+        scrollLock_(scrollLockFlasher), debug_(debugLog), driving_(drivingTest),
+        gameData_(std::make_unique<GameData>(gameData)),
+        eventFlags_(std::make_unique<EventFlags>(eventFlags)), eventScript_(eventScript) {
     std::copy(std::begin(GameSettings), std::end(GameSettings), settings_);
     std::copy(std::begin(UsesLeftTint), std::end(UsesLeftTint), tint_);
   }
@@ -51,6 +54,9 @@ class GlobalsGuard {
     scrollLockFlasher = scrollLock_;
     debugLog = debug_;
     drivingTest = driving_;
+    gameData = *gameData_;
+    eventFlags = *eventFlags_;
+    eventScript = eventScript_;
   }
   GlobalsGuard(const GlobalsGuard&) = delete;
   GlobalsGuard& operator=(const GlobalsGuard&) = delete;
@@ -73,6 +79,10 @@ class GlobalsGuard {
   ScrollLockFlasher scrollLock_;
   DebugLog debug_;
   DrivingTest driving_;
+  // Large, so kept on the heap.
+  std::unique_ptr<GameData> gameData_;
+  std::unique_ptr<EventFlags> eventFlags_;
+  EventScript eventScript_;
 };
 
 class GameTest : public ::testing::Test {
@@ -120,6 +130,12 @@ class GameTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(kit::ParseInputScript(text, steps, error)) << error;
     backend_.SetScript(steps);
+  }
+  // The four substituted database tables, present and empty, so that start-up finds them and
+  // prints no table errors over the frames.
+  void WriteEmptyTables() const {
+    for (const char* name : {"joker", "filter", "spread", "scare"})
+      WriteFile(std::string("system/") + name + ".orz", "");
   }
   // Every file below the data folder, as relative paths.
   std::vector<std::string> FilesWritten() const {

@@ -150,6 +150,7 @@ TEST_F(GameTest, TheGlobalKeysStartTheDrivingTestFromAnyScene) {
 }
 
 TEST_F(GameTest, UnknownScenesShowBlackFramesWhileTheFrameGoesOn) {
+  WriteEmptyTables();
   for (int32_t scene : {int32_t{kSceneNone}, 6, -1}) {
     SCOPED_TRACE(scene);
     Restart("2\no\nesc");

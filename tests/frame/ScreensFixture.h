@@ -12,6 +12,7 @@ class ScreensTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     WriteSettings("1 1 0 0 0 0 0 1");
+    WriteEmptyTables();
     WriteImage("system/letter.bmp", 208, 64, 0xFFFFFF);
     WriteImage("system/wakuwaku7.bmp", 16, 16, 0x808080);
     WriteImage("system/wakuyoko.bmp", 320, 8, 0x909090);

@@ -1,8 +1,11 @@
 #include "HeadlessBackend.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+
+#include "platform/AudioMixer.h"
 
 namespace kit {
 
@@ -20,6 +23,7 @@ int HeadlessBackend::Open(const BackendConfig& config, std::string& error) {
 
 void HeadlessBackend::Close() {
   open_ = false;
+  mixer_ = nullptr;
   ++closeCount_;
 }
 
@@ -43,8 +47,49 @@ void HeadlessBackend::CalendarTime(int64_t& seconds, int& millis) {
   millis = static_cast<int>(ms % 1000);
 }
 
+void HeadlessBackend::Sleep(uint32_t ms) {
+  clock_ += ms;
+  RenderAudio(ms);
+}
+
+bool HeadlessBackend::StartAudio(AudioMixer& mixer) {
+  if (!audioEnabled_) return false;
+  mixer_ = &mixer;
+  audioCarry_ = 0;
+  return true;
+}
+
+void HeadlessBackend::RenderAudio(uint32_t ms) {
+  if (!mixer_ || ms == 0) return;
+  constexpr size_t kBlockFrames = 4096;
+  const uint64_t total = static_cast<uint64_t>(ms) * AudioMixer::kOutputRate + audioCarry_;
+  uint64_t frames = total / 1000;
+  audioCarry_ = static_cast<uint32_t>(total % 1000);
+  std::vector<int16_t> block;
+  while (frames > 0) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, kBlockFrames));
+    block.resize(2 * n);
+    mixer_->Mix(block.data(), n);
+    if (audioHook_) audioHook_(block.data(), n);
+    const size_t kept = captured_.size() / 2;
+    const size_t room = captureLimitFrames_ > kept ? captureLimitFrames_ - kept : 0;
+    const size_t take = std::min(n, room);
+    captured_.insert(captured_.end(), block.begin(), block.begin() + 2 * take);
+    droppedFrames_ += n - take;
+    frames -= n;
+  }
+}
+
+std::vector<int16_t> HeadlessBackend::PullAudio(size_t frames) {
+  if (!mixer_) return {};
+  std::vector<int16_t> out(2 * frames);
+  mixer_->Mix(out.data(), frames);
+  return out;
+}
+
 int HeadlessBackend::Pump(InputSnapshot& input) {
   clock_ += pumpAdvance_;
+  RenderAudio(pumpAdvance_);
   if (closed_ || nextStep_ >= script_.size()) {
     closed_ = true;
     input = InputSnapshot();

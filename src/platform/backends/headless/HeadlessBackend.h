@@ -3,7 +3,9 @@
 // The clock is virtual: it moves only when the game sleeps (and by a chosen amount per pump).
 // Input comes from a script of steps, one step per PumpMessages; once the script is used up
 // the window counts as closed, so every wait of the game ends. Presented frames, message
-// boxes and the configuration the game opened with are kept for inspection.
+// boxes and the configuration the game opened with are kept for inspection. Audio is rendered
+// as the clock advances (by sleeps and pump advances, not by SetClock), so the music's timer
+// ticks fall on the virtual clock; what is rendered is captured for inspection.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +40,16 @@ class HeadlessBackend : public Backend {
   void Present(const uint32_t* pixels, int width, int height) override;
   int Pump(InputSnapshot& input) override;
   uint32_t Millis() override { return clock_; }
-  void Sleep(uint32_t ms) override { clock_ += ms; }
+  void Sleep(uint32_t ms) override;
   // The calendar follows the virtual clock from a settable start.
   void CalendarTime(int64_t& seconds, int& millis) override;
   int64_t FreeMemoryBytes() override { return freeMemory_; }
   void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) override {
     messageBoxes_.emplace_back(captionUtf8, textUtf8);
   }
+  bool StartAudio(AudioMixer& mixer) override;
+  void StopAudio() override { mixer_ = nullptr; }
+  bool RendersAudioOnItsClock() const override { return true; }
 
   // Set-up.
   void SetClock(uint32_t ms) { clock_ = ms; }
@@ -61,6 +66,15 @@ class HeadlessBackend : public Backend {
   void AppendSteps(const InputStep& step, int count);
   void SetKeptFrames(size_t n) { keptFrames_ = n; }
   void SetFailOpen(const std::string& reason) { failOpen_ = reason; }
+  // false: the backend offers no sound device, as on a host without sound.
+  void SetAudioEnabled(bool on) { audioEnabled_ = on; }
+  // Frames of rendered audio kept (a frame is a left and a right sample); later frames are
+  // counted as dropped until the capture is cleared.
+  void SetAudioCaptureLimit(size_t frames) { captureLimitFrames_ = frames; }
+  // Called with every block rendered as the clock advances: interleaved samples, frames.
+  void SetAudioHook(std::function<void(const int16_t*, size_t)> hook) {
+    audioHook_ = std::move(hook);
+  }
 
   // Inspection.
   bool IsOpen() const { return open_; }
@@ -77,8 +91,21 @@ class HeadlessBackend : public Backend {
   const std::vector<std::pair<std::string, std::string>>& MessageBoxes() const {
     return messageBoxes_;
   }
+  bool AudioStarted() const { return mixer_ != nullptr; }
+  // The audio rendered as the clock advanced: 44,100 Hz, interleaved left/right.
+  const std::vector<int16_t>& CapturedAudio() const { return captured_; }
+  uint64_t DroppedAudioFrames() const { return droppedFrames_; }
+  void ClearCapturedAudio() {
+    captured_.clear();
+    droppedFrames_ = 0;
+  }
+  // Renders frames straight from the mixer, timer ticks included, without moving the clock
+  // or capturing them; empty while no audio runs.
+  std::vector<int16_t> PullAudio(size_t frames);
 
  private:
+  void RenderAudio(uint32_t ms);
+
   BackendConfig config_;
   bool open_ = false;
   int openCount_ = 0;
@@ -96,6 +123,13 @@ class HeadlessBackend : public Backend {
   int frameCount_ = 0;
   std::deque<HeadlessFrame> frames_;
   std::vector<std::pair<std::string, std::string>> messageBoxes_;
+  AudioMixer* mixer_ = nullptr;
+  bool audioEnabled_ = true;
+  uint32_t audioCarry_ = 0;  // thousandths of a frame not yet rendered
+  size_t captureLimitFrames_ = 10 * 44100;
+  std::vector<int16_t> captured_;
+  uint64_t droppedFrames_ = 0;
+  std::function<void(const int16_t*, size_t)> audioHook_;
 };
 
 // Reads an input script: one line per run of steps, "[count] token...", where a token is a

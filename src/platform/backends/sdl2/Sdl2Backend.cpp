@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/AudioMixer.h"
 #include "platform/HostSystem.h"
 #include "platform/backends/sdl2/Sdl2KeyMap.h"
 
@@ -111,6 +112,7 @@ int Sdl2Backend::Open(const BackendConfig& config, std::string& error) {
 }
 
 void Sdl2Backend::Close() {
+  StopAudio();
   if (!open_) return;
   for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
   controllers_.clear();
@@ -299,6 +301,51 @@ void Sdl2Backend::MessageBox(const std::string& textUtf8, const std::string& cap
     // No display to show it on: the terminal is the only place left for the message.
     std::fprintf(stderr, "%s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
   }
+}
+
+namespace {
+
+void PullMixer(void* mixer, Uint8* stream, int bytes) {
+  const size_t frameBytes = AudioMixer::kOutputChannels * sizeof(int16_t);
+  const size_t frames = static_cast<size_t>(bytes) / frameBytes;
+  static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), frames);
+}
+
+}  // namespace
+
+bool Sdl2Backend::StartAudio(AudioMixer& mixer) {
+  StopAudio();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "pelto: no sound: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = static_cast<int>(AudioMixer::kOutputRate);
+  want.format = AUDIO_S16SYS;
+  want.channels = AudioMixer::kOutputChannels;
+  // About 23 ms: short enough that a note starts with its timer tick, long enough not to
+  // starve on a busy machine.
+  want.samples = 1024;
+  want.callback = PullMixer;
+  want.userdata = &mixer;
+  SDL_AudioSpec have;
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audioDevice_ == 0) {
+    std::fprintf(stderr, "pelto: no sound: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(audioDevice_, 0);
+  return true;
+}
+
+void Sdl2Backend::StopAudio() {
+  if (audioDevice_ == 0) return;
+  // Returns once the callback has finished, so the mixer is no longer touched.
+  SDL_CloseAudioDevice(audioDevice_);
+  audioDevice_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace kit

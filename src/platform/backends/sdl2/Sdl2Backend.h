@@ -1,5 +1,6 @@
 // The backend for a real desktop: an SDL2 window scaled nearest-neighbour, keyboard and game
-// controllers, SDL's millisecond clock and its message boxes.
+// controllers, SDL's millisecond clock, its message boxes and an audio device that pulls the
+// kit's mixer from SDL's audio thread.
 #pragma once
 
 #include <array>
@@ -36,6 +37,9 @@ class Sdl2Backend : public Backend {
   void CalendarTime(int64_t& seconds, int& millis) override;
   int64_t FreeMemoryBytes() override;
   void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) override;
+  // 44,100 Hz 16-bit stereo; SDL converts when the card wants another format.
+  bool StartAudio(AudioMixer& mixer) override;
+  void StopAudio() override;
 
  private:
   void HandleEvent(const union SDL_Event& event);
@@ -63,6 +67,7 @@ class Sdl2Backend : public Backend {
   std::array<bool, kScancodeCount> scancodeDown_{};
   // In the order they were attached; the first is joypad 1.
   std::vector<_SDL_GameController*> controllers_;
+  uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0 when none is open
 };
 
 }  // namespace kit

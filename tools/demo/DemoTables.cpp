@@ -1,0 +1,175 @@
+#include "demo/DemoTables.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "demo/DemoCanvas.h"
+#include "encoders/PngWriter.h"
+
+namespace demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+using encoders::EnemyTableRow;
+using encoders::ItemTableRow;
+
+// Item ints by their place in the row.
+enum : int {
+  kUses = 0, kPrice = 1, kPpCost = 2, kCategory = 3, kAttack = 4, kDefence = 5, kSpeed = 6,
+  kSpirit = 7, kMaxHp = 8, kMaxPp = 9, kRange = 10, kRestores = 11, kPower = 12, kMultiplier = 13,
+  kEffect = 14, kDependence = 15, kHits = 17, kElement = 18, kSound = 22, kFieldUse = 26,
+  kDrop1 = 33, kDrop2 = 34,
+};
+// Stored uses: any negative number is paid for in PP, 999 unlimited.
+constexpr int32_t kPp = -1, kUnlimited = 999;
+
+ItemTableRow Item(int32_t id, const char* name, const char* description,
+                  std::initializer_list<std::pair<int, int32_t>> ints) {
+  ItemTableRow row;
+  row.id = id;
+  row.name = name;
+  row.description = description;
+  for (const auto& [index, value] : ints) row.ints[index] = value;
+  return row;
+}
+
+EnemyTableRow Enemy(int32_t id, const char* name, std::initializer_list<int32_t> ints) {
+  EnemyTableRow row;
+  row.id = id;
+  row.name = name;
+  int i = 0;
+  for (int32_t v : ints) row.ints[i++] = v;
+  return row;
+}
+
+// Twenty 16 x 16 icons in one row: twelve nuts, then the chemicals and curiosities.
+Pixmap MaterialIcons() {
+  static const uint32_t kColours[20] = {
+      0xC04040, 0x40A040, 0x4060D0, 0xD0A030, 0x9050C0, 0x40B0B0, 0xE07030, 0xE080B0,
+      0x806040, 0xB0D050, 0xA0A0A0, 0x503080, 0xE0E0E0, 0x80C0F0, 0xF0D080, 0xF8F8F8,
+      0xD0F0F0, 0x402060, 0x60E0F0, 0xF0E040,
+  };
+  Pixmap p = Blank(16 * 20, 16);
+  for (int k = 0; k < 20; ++k) {
+    const double x = 16.0 * k;
+    if (k < 12) {
+      FillEllipse(p, x + 8, 9, 6, 6, kColours[k]);
+      FillEllipse(p, x + 6, 7, 2, 2, 0xFFFFFF);
+      DrawLine(p, x + 8, 1, x + 9, 4, 1.5, 0x306020);
+    } else if (k < 17) {
+      FillPolygon(p, {{x + 6, 1}, {x + 10, 1}, {x + 10, 6}, {x + 14, 15}, {x + 2, 15}, {x + 6, 6}},
+                  0xC0C0D0);
+      FillPolygon(p, {{x + 4, 10}, {x + 12, 10}, {x + 14, 15}, {x + 2, 15}}, kColours[k]);
+    } else {
+      FillPolygon(p, {{x + 8, 1}, {x + 15, 8}, {x + 8, 15}, {x + 1, 8}}, kColours[k]);
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+std::vector<ItemTableRow> DemoItems() {
+  return {
+      Item(1, "きずぐすり", "HPを＿30＿かいふくする。",
+           {{kUses, 1}, {kPrice, 50}, {kCategory, 1}, {kRange, 1}, {kRestores, 1}, {kPower, 30},
+            {kMultiplier, 1}, {kEffect, 1}, {kFieldUse, 1}, {kDrop1, 10}}),
+      Item(2, "どくけし", "どくを＿なおす。",
+           {{kUses, 1}, {kPrice, 30}, {kCategory, 1}, {kRange, 1}, {kRestores, 1}, {kEffect, 5},
+            {kFieldUse, 2}, {kDrop1, 5}, {kDrop2, 5}}),
+      Item(10, "たいあたり", "からだごと＿ぶつかる。",
+           {{kUses, kUnlimited}, {kCategory, 51}, {kPower, 8}, {kMultiplier, 1}, {kEffect, 1},
+            {kHits, 1}, {kSound, 10}}),
+      Item(11, "かみつく", "するどい＿きばで＿かみつく。",
+           {{kUses, kUnlimited}, {kCategory, 51}, {kPower, 12}, {kMultiplier, 1}, {kEffect, 1},
+            {kHits, 1}, {kSound, 11}}),
+      Item(12, "つつく", "くちばしで＿つつく。",
+           {{kUses, kUnlimited}, {kCategory, 51}, {kPower, 6}, {kMultiplier, 1}, {kEffect, 1},
+            {kHits, 2}, {kSound, 12}}),
+      Item(121, "バット", "きの＿バット。",
+           {{kUses, 60}, {kPrice, 300}, {kCategory, 101}, {kAttack, 6}, {kPower, 10},
+            {kMultiplier, 2}, {kEffect, 1}, {kHits, 1}}),
+      Item(133, "てつパイプ", "おもくて＿かたい＿パイプ。",
+           {{kUses, 80}, {kPrice, 800}, {kCategory, 101}, {kAttack, 12}, {kPower, 16},
+            {kMultiplier, 2}, {kEffect, 1}, {kHits, 1}}),
+      Item(161, "グローブ", "こぶしを＿まもる＿グローブ。",
+           {{kUses, kUnlimited}, {kPrice, 400}, {kCategory, 113}, {kAttack, 4}, {kPower, 8},
+            {kMultiplier, 1}, {kEffect, 1}, {kHits, 2}}),
+      Item(202, "ヘアバンド", "あたまを＿まもる。",
+           {{kUses, 40}, {kPrice, 120}, {kCategory, 201}, {kDefence, 2}}),
+      Item(211, "ジャージ", "うごきやすい＿ふく。",
+           {{kUses, 50}, {kPrice, 200}, {kCategory, 203}, {kDefence, 4}, {kMaxHp, 5}}),
+      Item(242, "リストバンド", "うでを＿まもる。",
+           {{kUses, 40}, {kPrice, 150}, {kCategory, 202}, {kDefence, 2}, {kSpeed, 1}}),
+      Item(285, "スニーカー", "はしりやすい＿くつ。",
+           {{kUses, 40}, {kPrice, 180}, {kCategory, 204}, {kSpeed, 3}}),
+      Item(331, "ヒール", "なかまの＿HPを＿かいふくする。",
+           {{kUses, kPp}, {kPpCost, 4}, {kCategory, 301}, {kRange, 1}, {kRestores, 1},
+            {kPower, 40}, {kMultiplier, 1}, {kEffect, 1}, {kDependence, 3}, {kFieldUse, 1}}),
+      Item(340, "ファイア", "ほのおで＿こうげきする。",
+           {{kUses, kPp}, {kPpCost, 3}, {kCategory, 301}, {kPower, 20}, {kMultiplier, 1},
+            {kEffect, 1}, {kDependence, 3}, {kElement, 1}}),
+      Item(351, "サーチ", "あたりを＿しらべる。",
+           {{kUses, kPp}, {kPpCost, 2}, {kCategory, 315}, {kRange, 10}}),
+      Item(388, "バリア", "みんなの＿ぼうぎょを＿あげる。",
+           {{kUses, kPp}, {kPpCost, 5}, {kCategory, 301}, {kRange, 3}, {kRestores, 1},
+            {kEffect, 20}}),
+      Item(401, "サイコショット", "こころの＿ちからを＿うちだす。",
+           {{kUses, kPp}, {kPpCost, 2}, {kCategory, 301}, {kPower, 15}, {kMultiplier, 1},
+            {kEffect, 1}, {kDependence, 3}}),
+      Item(402, "テレキネシス", "ものを＿うごかして＿ぶつける。",
+           {{kUses, kPp}, {kPpCost, 4}, {kCategory, 301}, {kRange, 2}, {kPower, 12},
+            {kMultiplier, 1}, {kEffect, 1}, {kDependence, 3}}),
+      Item(421, "アイス", "こおりで＿こうげきする。",
+           {{kUses, kPp}, {kPpCost, 3}, {kCategory, 301}, {kPower, 18}, {kMultiplier, 1},
+            {kEffect, 1}, {kDependence, 3}, {kElement, 3}}),
+      Item(441, "サンダー", "かみなりで＿こうげきする。",
+           {{kUses, kPp}, {kPpCost, 5}, {kCategory, 301}, {kRange, 2}, {kPower, 16},
+            {kMultiplier, 1}, {kEffect, 1}, {kDependence, 3}, {kElement, 2}}),
+      Item(501, "ブレイク", "みなみの＿ちから。＿かべを＿こわす。",
+           {{kUses, kPp}, {kCategory, 313}, {kRange, 10}}),
+      Item(502, "ジャンプ", "しばの＿ちから。＿とおくへ＿とぶ。",
+           {{kUses, kPp}, {kCategory, 313}, {kRange, 10}}),
+      Item(503, "シールド", "みさの＿ちから。＿みを＿まもる。",
+           {{kUses, kPp}, {kCategory, 313}, {kRange, 10}}),
+      Item(504, "テレパシ", "あいねの＿ちから。＿こころを＿よむ。",
+           {{kUses, kPp}, {kCategory, 313}, {kRange, 10}}),
+      Item(505, "ローラーシューズ", "はしれるように＿なる＿くつ。",
+           {{kUses, kUnlimited}, {kPrice, 500}, {kCategory, 206}, {kSpeed, 2}}),
+  };
+}
+
+std::vector<EnemyTableRow> DemoEnemies() {
+  // image, variant, kind, level, HP, PP, attack, defence, speed, spirit, actions 10-20,
+  // pattern, common drop, rare drop, money.
+  return {
+      Enemy(1, "のらいぬ", {1, 0, 0, 2, 30, 0, 8, 3, 6, 2, 11, 10, 11, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 1, 2, 12}),
+      Enemy(2, "カラス", {2, 0, 0, 1, 20, 0, 6, 2, 10, 2, 12, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          1, 0, 8}),
+      Enemy(3, "ヤンキー", {3, 0, 0, 4, 55, 0, 12, 5, 5, 3, 10, 10, 121, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 2, 121, 40}),
+  };
+}
+
+bool WriteDemoTables(const fs::path& dataDir, std::string& error) {
+  std::string items, mapNames, enemies, parties, recipes;
+  if (!encoders::ItemTableText(DemoItems(), items, &error) ||
+      !encoders::MapNameTableText({{0, "demo00.map", "デモのまち"}, {1, "demo01.map", "デモのもり"}},
+                                  mapNames, &error) ||
+      !encoders::EnemyTableText(DemoEnemies(), enemies, &error) ||
+      !encoders::EnemyPartyTableText({{0, {1, 2}}, {1, {1, 2, 3}}}, parties, &error) ||
+      !encoders::RecipeTableText({{1, {0, 1, 2}}, {2, {0, 1, 4}}}, recipes, &error))
+    return false;
+  return WriteBytes(dataDir / "system" / "joker.orz", encoders::EncodeCodedTable(items), error) &&
+         WriteBytes(dataDir / "system" / "filter.orz", encoders::EncodeCodedTable(mapNames),
+                    error) &&
+         WriteBytes(dataDir / "system" / "spread.orz", encoders::EncodeCodedTable(enemies), error) &&
+         WriteBytes(dataDir / "system" / "scare.orz", encoders::EncodeCodedTable(recipes), error) &&
+         WriteBytes(dataDir / "ene" / "party.txt", encoders::EncodePlainTable(parties), error) &&
+         WriteBytes(dataDir / "system" / "fruit.png", encoders::EncodePng(MaterialIcons()), error);
+}
+
+}  // namespace demo

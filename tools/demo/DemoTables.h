@@ -1,0 +1,23 @@
+// The demo data's database: the items of the starting party and a few more, a few enemies
+// with the random battles of two maps, the map file names, two recipes and the material
+// icons.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "encoders/TableWriter.h"
+
+namespace demo {
+
+// Writes under dataDir: system/joker.orz, system/filter.orz, system/spread.orz,
+// system/scare.orz, ene/party.txt and system/fruit.png. False with a message when a table
+// does not fit the game or a file cannot be written.
+bool WriteDemoTables(const std::filesystem::path& dataDir, std::string& error);
+
+// The rows, for tests.
+std::vector<encoders::ItemTableRow> DemoItems();
+std::vector<encoders::EnemyTableRow> DemoEnemies();
+
+}  // namespace demo
