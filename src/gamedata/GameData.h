@@ -1,8 +1,8 @@
 // All party and world state of the game and the database tables. Every scene reads and
 // writes the fields directly; the operations below are the rules that change several fields
 // at once. The operations are spread over files by area: GameData.cpp (construction and the
-// checked accessors), GameData_Reset.cpp, GameData_Equipment.cpp, GameData_Load.cpp,
-// GameData_Slots.cpp and GameData_Catalog.cpp.
+// checked accessors), GameData_Reset.cpp, GameData_Equipment.cpp, GameData_Inventory.cpp,
+// GameData_Sorting.cpp, GameData_Load.cpp, GameData_Slots.cpp and GameData_Catalog.cpp.
 #pragma once
 
 #include <cstdint>
@@ -89,9 +89,32 @@ class GameData {
   // equipment; HP and PP lowered to the new maxima; the running bit of flagWord.
   void RecomputeStats();
 
+  // Moving items between slots, inventory entries 0-63 and the ESP stock. The results are 0
+  // done, 1 refused; a refusal the player must hear of plays sound 4 and shows a notice.
+  // Indices outside their ranges change nothing.
+  void SwapInventoryEntries(int32_t a, int32_t b);
+  void SwapEspStockEntries(int32_t a, int32_t b);
+  void SwapEquipmentSlots(int32_t member, int32_t a, int32_t b);
+  // Formation change: member records, status bytes and slots; names stay with the character.
+  void SwapMembers(int32_t a, int32_t b);
+  int32_t EquipFromInventory(int32_t member, int32_t slot, int32_t entry);
+  int32_t EquipFromEspStock(int32_t member, int32_t slot, int32_t stockEntry);
+  int32_t Unequip(int32_t member, int32_t slot);
+  // Empties used-up consumables and firearms (value 0) in the inventory and all 16 slots.
+  void RemoveUsedUpItems();
+  // Items first, in category and id order, the empty entries behind them.
+  void SortInventory();
+  // Drops the removed entries (count below 0), then orders by key 1-6; other keys only drop.
+  void SortEspStock(int32_t key);
+  // Uses left of the ability in the slot with pp points: -1 when it costs no PP, at most 99.
+  int32_t UsesLeftByPp(int32_t member, int32_t pp, int32_t slot);
+  // ID cards 0-6; other numbers do nothing and are never held.
+  void GiveIdCard(int32_t n);
+  int32_t HasIdCard(int32_t n);
+
   // The sixteen load-screen summaries from save\pelto.sav; a missing file leaves them.
   void ReadSlotSummaries();
-  // The catalog's ids: every item of a category above 0 other than 51 and 52.
+  // The catalog's ids: every item of a category above 0 other than 51 and 52, in name order.
   void BuildCatalog();
 
   // The counters by name.
@@ -151,4 +174,12 @@ class GameData {
   void LoadEnemyTable();
   void LoadEnemyParties();
   void LoadRecipeTable();
+  int32_t Refuse(const char* notice);
 };
+
+// Sort rank of a target range (ItemRecord int 10) in the ESP stock sort; 99 outside 0-11.
+int32_t TargetRangeSortOrder(int32_t range);
+// The name order of the game over two names of at most 16 codes: kana order with voicing
+// folded, then ○, × and ・ behind every glyph. -1 when a comes first, else 1; never 0, and
+// equal names give -1, so it is no strict weak order and std::sort must not use it.
+int32_t CompareKanaNames(const GlyphCode* a, const GlyphCode* b);

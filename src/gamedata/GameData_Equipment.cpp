@@ -1,6 +1,8 @@
-// Equipment rules: handing out equipment and the stats it gives.
+// Equipment rules: handing out equipment, the stats it gives, and putting items on and off
+// with the armour-kind rules.
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "gamedata/GameData.h"
 
@@ -63,4 +65,103 @@ void GameData::RecomputeStats() {
     flagWord() |= kRunningAllowed;
   else
     flagWord() &= ~kRunningAllowed;
+}
+
+namespace {
+
+constexpr int32_t kFirstArmourKind = 201, kLastArmourKind = 299;
+constexpr int32_t kFullBody = 205, kLastPartArmour = 204;  // 201-204 head, arms, body, legs
+constexpr int32_t kOwnAbility = 313;
+
+bool IsArmourKind(int32_t category) {
+  return category >= kFirstArmourKind && category <= kLastArmourKind;
+}
+
+bool ValidSlot(int32_t member, int32_t slot) {
+  return member >= 0 && member < GameData::kMembers && slot >= 0 &&
+         slot < GameData::kUsedEquipSlots;
+}
+
+}  // namespace
+
+int32_t GameData::EquipFromInventory(int32_t member, int32_t slot, int32_t entry) {
+  if (!ValidSlot(member, slot) || entry < 0 || entry >= kUsedInventory) return 1;
+  int32_t count[kLastArmourKind + 1] = {};
+  int32_t worn204 = 0;
+  for (int s = 0; s < kUsedEquipSlots; ++s) {
+    if (s == slot || equipment[member][s].id == 0) continue;
+    const int32_t k = Item(equipment[member][s].id).ints[ItemRecord::kCategory];
+    if (!IsArmourKind(k)) continue;
+    ++count[k];
+    if (k == kFullBody)
+      for (int part = kFirstArmourKind; part <= kLastPartArmour; ++part) ++count[part];
+    if (k <= kLastPartArmour) ++worn204;
+  }
+  const int32_t k = Item(inventory[entry].id).ints[ItemRecord::kCategory];
+  if (IsArmourKind(k) && count[k] > 0)
+    return Refuse("べつの＿アイテムを＿はずさないと＿そうびできません。");
+  if (k == kFullBody && worn204 > 0)
+    return Refuse("ぜんしんぼうぐなので＿ほかの＿ぼうぐを＿はずしてください。");
+  EquipSlot& target = equipment[member][slot];
+  if (target.id != 0 &&
+      Item(target.id).ints[ItemRecord::kCategory] > ItemRecord::kLastInventoryCategory &&
+      Unequip(member, slot) != 0)
+    return 1;
+  std::swap(target, inventory[entry]);
+  RecomputeStats();
+  return 0;
+}
+
+int32_t GameData::EquipFromEspStock(int32_t member, int32_t slot, int32_t stockEntry) {
+  if (!ValidSlot(member, slot) || stockEntry < 0 || stockEntry >= kEspStock) return 1;
+  EquipSlot& target = equipment[member][slot];
+  if (target.id != 0 && Unequip(member, slot) != 0) return 1;
+  EspStockEntry& stock = espStock[stockEntry];
+  // The slot stays emptied: its ESP went back to the stock before the count was looked at.
+  if (stock.count <= 0) return 1;
+  target.id = stock.id;
+  target.value = EquipSlot::kPaidByPp;
+  --stock.count;
+  RecomputeStats();
+  return 0;
+}
+
+int32_t GameData::Unequip(int32_t member, int32_t slot) {
+  if (!ValidSlot(member, slot)) return 1;
+  EquipSlot& source = equipment[member][slot];
+  if (source.id == 0) return 0;
+  const int32_t category = Item(source.id).ints[ItemRecord::kCategory];
+  if (category <= ItemRecord::kLastInventoryCategory) {
+    for (int e = 0; e < kUsedInventory; ++e) {
+      if (inventory[e].id != 0) continue;
+      inventory[e] = source;
+      source = EquipSlot{};
+      RecomputeStats();
+      return 0;
+    }
+    return Refuse("アイテムが＿いっぱいで＿はずせません。");
+  }
+  if (category == kOwnAbility)
+    return Refuse("だいじな＿のうりょくなので＿はずすことは＿できません!");
+  EspStockEntry* place = nullptr;
+  for (EspStockEntry& e : espStock)
+    if (e.id == source.id) {
+      place = &e;
+      break;
+    }
+  if (!place)
+    for (EspStockEntry& e : espStock)
+      if (e.id == 0) {
+        place = &e;
+        break;
+      }
+  if (!place) return 1;
+  place->id = source.id;
+  if (place->count == -1)
+    place->count = 1;
+  else if (place->count < std::numeric_limits<int16_t>::max())
+    ++place->count;
+  source = EquipSlot{};
+  RecomputeStats();
+  return 0;
 }

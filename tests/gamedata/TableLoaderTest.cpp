@@ -292,10 +292,11 @@ TEST_F(TableLoaderTest, LoadingResetsTheGameWithTheLoadedItems) {
   EXPECT_EQ(d->members[0].ints[PartyMember::kMaxHp], 80);
   EXPECT_EQ(d->members[0].ints[PartyMember::kAttack], 10);
   EXPECT_EQ(Codes(d->items[0].name, 16), Glyphs("-")) << "row 0 keeps the name the file gave it";
-  // The catalog holds the items that have a category, in id order for now.
+  // The catalog holds the items that have a category, in name order: BAT, ESP, VEST.
   ASSERT_EQ(d->catalogLength, 3);
   EXPECT_EQ(d->catalog[0], 121);
-  EXPECT_EQ(d->catalog[2], 401);
+  EXPECT_EQ(d->catalog[1], 401);
+  EXPECT_EQ(d->catalog[2], 211);
 }
 
 TEST_F(TableLoaderTest, SlotSummariesAreReadFieldByField) {
