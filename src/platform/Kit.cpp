@@ -168,6 +168,24 @@ int ShowMessageBox(const char* text, const char* caption) {
 
 void SetDataRoot(const char* hostPath) { kit::Paths().SetRoot(hostPath ? hostPath : "."); }
 
+namespace kit {
+
+bool ReadWholeGameFile(const char* path, std::vector<uint8_t>& bytes, long maxBytes) {
+  FILE* f = OpenGameFile(path, "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size >= 0 && size <= maxBytes && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(size));
+    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace kit
+
 FILE* OpenGameFile(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
   std::string host = kit::Paths().Resolve(path);

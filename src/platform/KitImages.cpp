@@ -10,24 +10,12 @@
 namespace kit {
 namespace {
 
-// Reads a whole game file; false when it cannot be read or is unreasonably large.
-bool ReadGameFile(const char* path, std::vector<uint8_t>& data) {
-  FILE* f = OpenGameFile(path, "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= (256L << 20) && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    data.resize(static_cast<size_t>(size));
-    ok = std::fread(data.data(), 1, data.size(), f) == data.size();
-  }
-  std::fclose(f);
-  return ok;
-}
+// Larger picture files than this are refused before they are read.
+constexpr long kMaxImageFileBytes = 256L << 20;
 
 std::shared_ptr<Pixmap> LoadPixmap(const char* path) {
   std::vector<uint8_t> data;
-  if (!path || !ReadGameFile(path, data)) return nullptr;
+  if (!path || !ReadWholeGameFile(path, data, kMaxImageFileBytes)) return nullptr;
   auto pix = std::make_shared<Pixmap>();
   if (!DecodeImage(data.data(), data.size(), *pix)) return nullptr;
   return pix;

@@ -34,20 +34,6 @@ int BufferOf(int handle) {
   return Sound().slots[static_cast<size_t>(handle - kSoundHandleBase)];
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-  FILE* f = OpenGameFile(path, "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= kMaxSoundFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  std::fclose(f);
-  return ok;
-}
-
 }  // namespace
 
 AudioMixer& KitMixer() {
@@ -97,7 +83,8 @@ int LoadSoundFile(const char* path) {
 
   std::vector<uint8_t> bytes;
   kit::WavSound wav;
-  if (!kit::ReadWholeFile(path, bytes) || !kit::ReadWav(bytes.data(), bytes.size(), wav))
+  if (!kit::ReadWholeGameFile(path, bytes, kit::kMaxSoundFileBytes) ||
+      !kit::ReadWav(bytes.data(), bytes.size(), wav))
     return -1;
   kit::AudioMixer& mixer = kit::KitMixer();
   const uint32_t size = static_cast<uint32_t>(wav.samples.size());
