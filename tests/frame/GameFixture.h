@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempDataFolder.h"
 #include "frame/FrameGlobals.h"
 #include "frame/GameMain.h"
 #include "platform/Kit.h"
@@ -88,9 +89,6 @@ class GlobalsGuard {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = ::testing::TempDir() + "pelto-game-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
     kit::ResetKitForTests();
     SetDataRoot(root_.c_str());
     kit::SetBackend(&backend_);
@@ -100,15 +98,11 @@ class GameTest : public ::testing::Test {
     kit::ResetKitForTests();
     kit::SetBackend(nullptr);
     SetDataRoot(".");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
-  std::string HostPath(const std::string& relative) const { return root_ + "/" + relative; }
+  std::string HostPath(const std::string& relative) const { return folder_.Host(relative); }
   void WriteFile(const std::string& relative, const std::string& bytes) const {
-    std::filesystem::path p = HostPath(relative);
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
+    folder_.Write(relative, bytes);
   }
   // Settings with the kit log off, so the data folder holds only what the game writes.
   void WriteSettings(const std::string& numbers) const {
@@ -147,6 +141,7 @@ class GameTest : public ::testing::Test {
   }
 
   GlobalsGuard guard_;
-  std::string root_;
+  TempDataFolder folder_{"pelto-game"};
+  const std::string& root_ = folder_.Root();
   kit::HeadlessBackend backend_;
 };

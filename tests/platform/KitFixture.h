@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempDataFolder.h"
 #include "platform/ImageCodec.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
@@ -18,9 +19,6 @@
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = ::testing::TempDir() + "pelto-kit-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
     SetDataRoot(root_.c_str());
     kit::ResetKitForTests();
     kit::SetBackend(&backend_);
@@ -31,16 +29,11 @@ class KitTest : public ::testing::Test {
     kit::ResetKitForTests();
     kit::SetBackend(nullptr);
     SetDataRoot(".");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
-  std::string HostPath(const std::string& relative) const { return root_ + "/" + relative; }
+  std::string HostPath(const std::string& relative) const { return folder_.Host(relative); }
   void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-    std::filesystem::path p = HostPath(relative);
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
+    folder_.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   static uint32_t Pixel(int x, int y) {
     return kit::ScreenPixels()[static_cast<size_t>(y) * GetScreenWidth() + x] & 0x00FFFFFFu;
@@ -72,7 +65,8 @@ class KitTest : public ::testing::Test {
     return p;
   }
 
-  std::string root_;
+  TempDataFolder folder_{"pelto-kit"};
+  const std::string& root_ = folder_.Root();
   int made_ = 0;
   kit::HeadlessBackend backend_;
 };

@@ -21,6 +21,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "sound/OrgPlayer.h"
 #include "sound/OrgSong.h"
+#include "../TempDataFolder.h"
 
 // An audio device that keeps every call as a line of text, in order.
 class RecordingDevice : public kit::SoundDevice {
@@ -193,9 +194,6 @@ class OrgSoundTest : public ::testing::Test {
                                                  "Per01",  "Per02",   "Bass03",  "Tom02"};
 
   void SetUp() override {
-    std::string templ = ::testing::TempDir() + "pelto-org-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
     kit::ResetKitForTests();
     SetDataRoot(root_.c_str());
     kit::SetBackend(&backend_);
@@ -225,23 +223,14 @@ class OrgSoundTest : public ::testing::Test {
     kit::ResetKitForTests();
     kit::SetBackend(nullptr);
     SetDataRoot(".");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-    std::filesystem::path p = root_ + "/" + relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    folder_.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
-  std::string ReadFile(const std::string& relative) const {
-    std::ifstream in(root_ + "/" + relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string ReadFile(const std::string& relative) const { return folder_.Read(relative); }
   bool FileExists(const std::string& relative) const {
-    return std::filesystem::exists(root_ + "/" + relative);
+    return std::filesystem::exists(folder_.Host(relative));
   }
 
   // Writes the song as song.org, loads it and forgets the device calls of the loading.
@@ -281,7 +270,8 @@ class OrgSoundTest : public ::testing::Test {
 
   RecordingDevice device_;
   kit::HeadlessBackend backend_;
-  std::string root_;
+  TempDataFolder folder_{"pelto-org"};
+  const std::string& root_ = folder_.Root();
   static inline std::vector<int> flashes_;
 
  private:
