@@ -8,6 +8,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <algorithm>
+#include <cstdlib>
 
 #include "encoders/PngWriter.h"
 #include "platform/ImageCodec.h"
@@ -31,12 +34,13 @@ class RunnerTest : public ::testing::Test {
   }
 
   // Runs the runner; its report as key -> number.
-  std::map<std::string, long> Run(const std::string& script, int frames, const std::string& save) {
+  std::map<std::string, long> Run(const std::string& script, int frames, const std::string& save,
+                                  const std::string& extra = "") {
     std::ofstream(dir_ / "script.txt") << script;
     std::ostringstream cmd;
     cmd << "'" << PELTO_HEADLESS_RUNNER << "' '" << (dir_ / "data").string() << "' --frames " << frames
         << " --script '" << (dir_ / "script.txt").string() << "' --save " << save << " --out '"
-        << (dir_ / "out").string() << "' --report '" << (dir_ / "report.txt").string() << "'";
+        << (dir_ / "out").string() << "' --report '" << (dir_ / "report.txt").string() << "'" << extra;
     exitCode_ = std::system(cmd.str().c_str());
     std::map<std::string, long> report;
     std::ifstream in(dir_ / "report.txt");
@@ -104,6 +108,39 @@ TEST_F(RunnerTest, ScriptRunningOutEndsTheRunAsAClosedWindow) {
   EXPECT_EQ(exitCode_, 0);
   EXPECT_EQ(report["frames"], 3);
   EXPECT_EQ(report["presented"], 5 + 3);
+}
+
+TEST_F(RunnerTest, AudioOfTheRunIsWrittenAsAWavFile) {
+  // The demo's driving-test song starts with O; before it the game is silent.
+  ASSERT_EQ(std::system(("'" + std::string(PELTO_DEMO_DATA) + "' '" + (dir_ / "data").string() + "'").c_str()), 0);
+  std::map<std::string, long> report =
+      Run("10\no\n", 60, "0", " --audio '" + (dir_ / "run.wav").string() + "'");
+  EXPECT_EQ(exitCode_, 0);
+  std::ifstream in(dir_ / "run.wav", std::ios::binary);
+  std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(wav.size(), 44u);
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(wav[at] | (wav[at + 1] << 8)); };
+  auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+  EXPECT_EQ(u16(22), 2u) << "stereo";
+  EXPECT_EQ(u32(24), 44100u);
+  EXPECT_EQ(u16(34), 16u);
+  const size_t frames = (wav.size() - 44) / 4;
+  EXPECT_EQ(static_cast<long>(frames), report["audio_frames"]);
+  // 60 frames of 35 ms: the audio follows the game's clock.
+  EXPECT_NEAR(static_cast<double>(frames), 60 * 35 * 44.1, 44.1 * 40);
+
+  // Silent until the key, then music.
+  auto peak = [&](size_t from, size_t to) {
+    int m = 0;
+    for (size_t f = from; f < to && f < frames; ++f) {
+      const int v = static_cast<int16_t>(u16(44 + 4 * f));
+      m = std::max(m, std::abs(v));
+    }
+    return m;
+  };
+  EXPECT_EQ(peak(0, static_cast<size_t>(10 * 35 * 44.1)), 0);
+  EXPECT_GT(peak(static_cast<size_t>(12 * 35 * 44.1), frames), 1000);
 }
 
 }  // namespace
