@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "encoders/PngWriter.h"
+#include "encoders/WavWriter.h"
 #include "frame/FrameGlobals.h"
 #include "frame/GameMain.h"
 #include "platform/Kit.h"
@@ -44,11 +45,7 @@ class AudioFile {
     if (!file_) return;
     std::vector<uint8_t> bytes;
     bytes.reserve(frames * 4);
-    for (size_t i = 0; i < frames * 2; ++i) {
-      const uint16_t v = static_cast<uint16_t>(samples[i]);
-      bytes.push_back(static_cast<uint8_t>(v & 0xFF));
-      bytes.push_back(static_cast<uint8_t>(v >> 8));
-    }
+    encoders::AppendSamples16(bytes, samples, frames * 2);
     const size_t room = kMaxDataBytes - dataBytes_;
     const size_t n = std::min(bytes.size(), room - room % 4);
     if (std::fwrite(bytes.data(), 1, n, file_) != n) failed_ = true;
@@ -65,24 +62,9 @@ class AudioFile {
  private:
   static constexpr size_t kMaxDataBytes = 0xFFFFFFFFu - 36;
 
-  static void Put(std::vector<uint8_t>& v, uint32_t x, int bytes) {
-    for (int i = 0; i < bytes; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-  }
   bool WriteHeader() {
-    std::vector<uint8_t> h;
-    const uint32_t rate = 44100, channels = 2, bits = 16, align = channels * bits / 8;
-    for (char c : std::string("RIFF")) h.push_back(static_cast<uint8_t>(c));
-    Put(h, static_cast<uint32_t>(36 + dataBytes_), 4);
-    for (char c : std::string("WAVEfmt ")) h.push_back(static_cast<uint8_t>(c));
-    Put(h, 16, 4);
-    Put(h, 1, 2);  // PCM
-    Put(h, channels, 2);
-    Put(h, rate, 4);
-    Put(h, rate * align, 4);
-    Put(h, align, 2);
-    Put(h, bits, 2);
-    for (char c : std::string("data")) h.push_back(static_cast<uint8_t>(c));
-    Put(h, static_cast<uint32_t>(dataBytes_), 4);
+    const std::vector<uint8_t> h =
+        encoders::EncodeWavHeader({2, 44100, 16}, static_cast<uint32_t>(dataBytes_));
     return std::fwrite(h.data(), 1, h.size(), file_) == h.size();
   }
 

@@ -19,20 +19,24 @@ void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, t
 
 }  // namespace
 
-std::vector<uint8_t> EncodeWav(const WavFormat& f, const std::vector<uint8_t>& data,
-                               WavLayout layout) {
-  if ((f.channels != 1 && f.channels != 2) || (f.bitsPerSample != 8 && f.bitsPerSample != 16) ||
-      f.sampleRate == 0 || f.sampleRate > 0x7FFFFFFFu / 4)
-    return {};
+namespace {
+
+bool FormatValid(const WavFormat& f) {
+  return (f.channels == 1 || f.channels == 2) && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
+         f.sampleRate != 0 && f.sampleRate <= 0x7FFFFFFFu / 4;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeWavHeader(const WavFormat& f, uint32_t dataSize, WavLayout layout) {
+  if (!FormatValid(f)) return {};
   const uint16_t blockAlign = static_cast<uint16_t>(f.channels * f.bitsPerSample / 8);
-  if (data.size() % blockAlign != 0 || data.size() > 0x7FFFFF00u) return {};
-  const uint32_t dataSize = static_cast<uint32_t>(data.size());
   const bool drum = layout == WavLayout::kDrum;
   const uint32_t header = drum ? static_cast<uint32_t>(kDrumDataOffset) : 44u;
   const uint32_t pad = dataSize & 1u;
 
   std::vector<uint8_t> b;
-  b.reserve(header + dataSize + pad);
+  b.reserve(header);
   PutTag(b, "RIFF");
   Put32(b, header - 8 + dataSize + pad);
   PutTag(b, "WAVE");
@@ -52,8 +56,21 @@ std::vector<uint8_t> EncodeWav(const WavFormat& f, const std::vector<uint8_t>& d
   }
   PutTag(b, "data");
   Put32(b, dataSize);
+  return b;
+}
+
+void AppendSamples16(std::vector<uint8_t>& out, const int16_t* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i) Put16(out, static_cast<uint16_t>(samples[i]));
+}
+
+std::vector<uint8_t> EncodeWav(const WavFormat& f, const std::vector<uint8_t>& data,
+                               WavLayout layout) {
+  if (!FormatValid(f)) return {};
+  const uint16_t blockAlign = static_cast<uint16_t>(f.channels * f.bitsPerSample / 8);
+  if (data.size() % blockAlign != 0 || data.size() > 0x7FFFFF00u) return {};
+  std::vector<uint8_t> b = EncodeWavHeader(f, static_cast<uint32_t>(data.size()), layout);
   b.insert(b.end(), data.begin(), data.end());
-  if (pad) b.push_back(0);
+  if (data.size() & 1u) b.push_back(0);
   return b;
 }
 
@@ -66,11 +83,7 @@ std::vector<uint8_t> EncodeWav16(const std::vector<int16_t>& samples, uint16_t c
                                  uint32_t sampleRate, WavLayout layout) {
   std::vector<uint8_t> data;
   data.reserve(samples.size() * 2);
-  for (int16_t s : samples) {
-    const uint16_t u = static_cast<uint16_t>(s);
-    data.push_back(static_cast<uint8_t>(u));
-    data.push_back(static_cast<uint8_t>(u >> 8));
-  }
+  AppendSamples16(data, samples.data(), samples.size());
   return EncodeWav({channels, sampleRate, 16}, data, layout);
 }
 

@@ -28,6 +28,14 @@ inline constexpr size_t kDrumFormatOffset = 20;
 inline constexpr size_t kDrumDataSizeOffset = 54;
 inline constexpr size_t kDrumDataOffset = 58;
 
+// The bytes before the sample data of a file holding dataSize bytes of samples: for writers
+// that stream the samples and fill in the sizes at the end. Empty for a format EncodeWav
+// refuses.
+std::vector<uint8_t> EncodeWavHeader(const WavFormat& format, uint32_t dataSize,
+                                     WavLayout layout = WavLayout::kPlain);
+// Appends 16-bit samples in a WAV file's byte order (little-endian).
+void AppendSamples16(std::vector<uint8_t>& out, const int16_t* samples, size_t count);
+
 // The file's bytes around sample data already in the format's byte order (interleaved
 // frames, 16-bit samples little-endian). Empty when the format is not one of the above, the
 // rate is 0, or the data is not a whole number of frames. Odd-sized data gets the pad byte
