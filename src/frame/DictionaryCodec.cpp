@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -418,7 +419,8 @@ int32_t RunDecode(ByteSource& source, ByteSink& sink) {
 
 // Whether the target names the file already open as the source, by any spelling.
 bool IsSameFile(FILE* source, const char* targetPath) {
-  FILE* target = OpenGameFile(targetPath, "rb");
+  // Only its identity is wanted, never its contents, so no size is too large here.
+  FILE* target = OpenGameFileToRead(targetPath, LONG_MAX);
   if (!target) return false;
   struct stat a {}, b {};
   const bool same = fstat(fileno(source), &a) == 0 && fstat(fileno(target), &b) == 0 &&
@@ -431,14 +433,14 @@ bool IsSameFile(FILE* source, const char* targetPath) {
 
 int32_t ConvertFile(const char* sourcePath, const char* targetPath, bool decode) {
   S.result = kDone;
-  FILE* source = OpenGameFile(sourcePath, "rb");
+  FILE* source = OpenGameFileToRead(sourcePath, kMaxCodedFileBytes);
   // Opening the target for writing would empty the source before it is read.
   if (source && IsSameFile(source, targetPath)) {
     std::fclose(source);
     S.result = kCannotOpen;
     return S.result;
   }
-  FILE* target = OpenGameFile(targetPath, "wb");
+  FILE* target = OpenGameFileToWrite(targetPath, "wb");
   if (!source || !target) {
     if (source) std::fclose(source);
     if (target) std::fclose(target);

@@ -7,9 +7,9 @@
 
 GameFileCopyResult CopyGameFile(const char* sourcePath, const char* targetPath, size_t blockSize,
                                 const std::function<void(uint8_t*, size_t)>& transform) {
-  FILE* source = OpenGameFile(sourcePath, "rb");
+  FILE* source = OpenGameFileToRead(sourcePath, kMaxCodedFileBytes);
   if (!source) return GameFileCopyResult::kNoSource;
-  FILE* target = OpenGameFile(targetPath, "wb");
+  FILE* target = OpenGameFileToWrite(targetPath, "wb");
   if (!target) {
     std::fclose(source);
     return GameFileCopyResult::kNoTarget;

@@ -96,7 +96,7 @@ int32_t StartUp() {
   SetScreenMode(320, 240, 32, -1);
   const std::string freeMemory = std::to_string(GetFreeMemoryBytes());
 
-  FILE* settings = OpenGameFile("system\\peconfig.inf", "r");
+  FILE* settings = OpenGameFileToRead("system\\peconfig.inf", kMaxSettingsFileBytes);
   ReadGameSettings(settings, GameSettings);
   if (settings) std::fclose(settings);
 

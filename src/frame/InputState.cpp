@@ -26,7 +26,7 @@ InputState::~InputState() = default;
 
 void InputState::LoadKeyConfig() {
   std::memcpy(buttonMasks, kDefaultMasks, sizeof(buttonMasks));
-  if (FILE* f = OpenGameFile(kKeyCastFile, "rb")) {
+  if (FILE* f = OpenGameFileToRead(kKeyCastFile, kMaxSettingsFileBytes)) {
     // Only whole masks count: a file cut inside a mask leaves that button as it was.
     uint8_t bytes[64];
     const size_t got = std::fread(bytes, 1, sizeof(bytes), f);
@@ -134,7 +134,7 @@ int InputState::RunKeyCastScreen() {
   ClearScreenPrint();
   ClearDrawTarget();
 
-  FILE* f = OpenGameFile(kKeyCastFile, "wb");
+  FILE* f = OpenGameFileToWrite(kKeyCastFile, "wb");
   if (!f) return 0;
   uint8_t bytes[64];
   for (int i = 0; i < 16; ++i) {

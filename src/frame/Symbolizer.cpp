@@ -35,6 +35,16 @@ void Symbolizer::Apply(uint8_t* bytes, size_t size) const {
   for (size_t i = 0; i < size; ++i) bytes[i] = table_[bytes[i]];
 }
 
+bool Symbolizer::ReadDecoded(const char* sourcePath, std::vector<uint8_t>& bytes,
+                             long maxBytes) const {
+  if (!ReadWholeGameFile(sourcePath, bytes, maxBytes)) {
+    ScreenPrintf("%s", "xSymbolizeエラー(1);");
+    return false;
+  }
+  Apply(bytes.data(), bytes.size());
+  return true;
+}
+
 bool Symbolizer::xSymbolize(const char* sourcePath, const char* targetPath) const {
   switch (CopyGameFile(sourcePath, targetPath, 8192, [this](uint8_t* b, size_t n) { Apply(b, n); })) {
     case GameFileCopyResult::kNoSource:

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Symbolizer {
  public:
@@ -14,6 +15,10 @@ class Symbolizer {
   // True only when the target holds the whole substituted source, so a loader never goes on
   // to read a temporary file left over from another table or an earlier run.
   bool xSymbolize(const char* sourcePath, const char* targetPath) const;
+
+  // Reads a stored table of at most maxBytes and undoes the substitution in memory. A source
+  // that cannot be read prints the first error text. False, with bytes empty, on failure.
+  bool ReadDecoded(const char* sourcePath, std::vector<uint8_t>& bytes, long maxBytes) const;
 
   // The same substitution in memory.
   void Apply(uint8_t* bytes, size_t size) const;

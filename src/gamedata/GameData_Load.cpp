@@ -12,40 +12,22 @@
 
 namespace {
 
-// Every substituted table is decoded into this one file before it is read.
-constexpr char kTemporaryPath[] = "system\\dllhost.out";
-// Far above any real table; a larger file is read only this far.
-constexpr size_t kMaxTableBytes = size_t{8} << 20;
-
-// Deletes the temporary table file when the loading steps that use it are over, however
-// they end.
-class TemporaryTableFile {
- public:
-  TemporaryTableFile() = default;
-  ~TemporaryTableFile() { DeleteGameFile(kTemporaryPath); }
-  TemporaryTableFile(const TemporaryTableFile&) = delete;
-  TemporaryTableFile& operator=(const TemporaryTableFile&) = delete;
-};
+// A table that cannot be read keeps what it held; the player is told why on the terminal,
+// since the game itself says nothing.
+void ReportUnread(const char* path) { LogFileProblem(path, "not read, its table stays as it was"); }
 
 bool ReadText(const char* path, std::vector<uint8_t>& text) {
-  text.clear();
-  FILE* f = OpenGameFile(path, "rb");
-  if (!f) return false;
-  uint8_t block[8192];
-  while (text.size() < kMaxTableBytes) {
-    const size_t want = std::min(sizeof(block), kMaxTableBytes - text.size());
-    const size_t got = std::fread(block, 1, want, f);
-    text.insert(text.end(), block, block + got);
-    if (got < want) break;
-  }
-  std::fclose(f);
-  return true;
+  if (ReadWholeGameFile(path, text, kMaxTableFileBytes)) return true;
+  ReportUnread(path);
+  return false;
 }
 
-// Only a complete decoding is read, so a table never comes from what another table or an
-// earlier run left in the temporary file.
+// Decoded in memory, so a table never comes from what another table or an earlier run left
+// behind, and a data folder nobody may write to still loads.
 bool ReadStoredTable(const char* storedPath, std::vector<uint8_t>& text) {
-  return symbolizer.xSymbolize(storedPath, kTemporaryPath) && ReadText(kTemporaryPath, text);
+  if (symbolizer.ReadDecoded(storedPath, text, kMaxTableFileBytes)) return true;
+  ReportUnread(storedPath);
+  return false;
 }
 
 void ReadRows(const std::vector<uint8_t>& text, const TableParser::Layout& layout,
@@ -89,23 +71,20 @@ static_assert(TableParser::kRecipeTable.rows == GameData::kRecipes);
 }  // namespace
 
 int32_t GameData::LoadDatabase() {
-  {
-    const TemporaryTableFile temporary;
-    packageFile.ReadPackage();
-    std::memset(items[0].name, 0, sizeof(items[0].name));
-    std::memset(items[0].description, 0, sizeof(items[0].description));
-    LoadItemTable();
-    // Row 0 keeps the name the file gave it but never shows a description.
-    std::memset(items[0].description, 0, sizeof(items[0].description));
-    LoadMapNameTable();
-    ReadSlotSummaries();
-    LoadEnemyTable();
-    LoadEnemyParties();
-    LoadRecipeTable();
-    LoadImageTiles("system\\fruit.png", kMaterialKinds, kMaterialKinds, 1, 16, 16, materialIcons);
-    NewGameReset(0);
-    battleScene.BuildDropLists();
-  }
+  packageFile.ReadPackage();
+  std::memset(items[0].name, 0, sizeof(items[0].name));
+  std::memset(items[0].description, 0, sizeof(items[0].description));
+  LoadItemTable();
+  // Row 0 keeps the name the file gave it but never shows a description.
+  std::memset(items[0].description, 0, sizeof(items[0].description));
+  LoadMapNameTable();
+  ReadSlotSummaries();
+  LoadEnemyTable();
+  LoadEnemyParties();
+  LoadRecipeTable();
+  LoadImageTiles("system\\fruit.png", kMaterialKinds, kMaterialKinds, 1, 16, 16, materialIcons);
+  NewGameReset(0);
+  battleScene.BuildDropLists();
   BuildCatalog();
   return 0;
 }

@@ -28,7 +28,7 @@ void CopyField(void* field, size_t size, const uint8_t*& p) {
 // Records of the file, in its order: slot id, HP, max HP, PP, max PP, play seconds, place
 // name, line, faces, leader name. A record the file does not hold whole is left as it was.
 void GameData::ReadSlotSummaries() {
-  FILE* f = OpenGameFile("save\\pelto.sav", "r+b");
+  FILE* f = OpenGameFileToRead("save\\pelto.sav", kMaxSettingsFileBytes);
   if (!f) return;
   for (SlotSummary& s : slotSummaries) {
     uint8_t record[kSummaryRecordBytes];

@@ -12,7 +12,7 @@ PackageFile::PackageFile()
 PackageFile::~PackageFile() = default;
 
 void PackageFile::ReadPackage() {
-  FILE* f = OpenGameFile("system\\package16.grp", "rb");
+  FILE* f = OpenGameFileToRead("system\\package16.grp", kMaxSettingsFileBytes);
   if (!f) return;
   const size_t got = std::fread(buffer, 1, sizeof(buffer), f);
   (void)got;

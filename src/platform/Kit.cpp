@@ -2,7 +2,6 @@
 #include "Kit.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "KitState.h"
 #include "PathResolver.h"
@@ -30,7 +29,7 @@ int KitInit() {
   s.backend = kit::GetBackend();
   s.lastError.clear();
   if (s.logEnabled) {
-    if (FILE* f = OpenGameFile("AppLog.txt", "w")) std::fclose(f);
+    if (FILE* f = OpenGameFileToWrite("AppLog.txt", "w")) std::fclose(f);
   }
   if (!s.backend) {
     s.lastError = "no display backend was chosen";
@@ -164,45 +163,4 @@ int ShowMessageBox(const char* text, const char* caption) {
   kit::AppLog("message box: " + c + ": " + t);
   if (kit::Backend* b = kit::GetBackend()) b->MessageBox(t, c);
   return 0;
-}
-
-void SetDataRoot(const char* hostPath) { kit::Paths().SetRoot(hostPath ? hostPath : "."); }
-
-namespace kit {
-
-bool ReadWholeGameFile(const char* path, std::vector<uint8_t>& bytes, long maxBytes) {
-  FILE* f = OpenGameFile(path, "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= maxBytes && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  std::fclose(f);
-  return ok;
-}
-
-}  // namespace kit
-
-FILE* OpenGameFile(const char* path, const char* mode) {
-  if (!path || !mode) return nullptr;
-  std::string host = kit::Paths().Resolve(path);
-  if (host.empty()) return nullptr;
-  return std::fopen(host.c_str(), mode);
-}
-
-int DeleteGameFile(const char* path) {
-  if (!path) return -1;
-  std::string host = kit::Paths().Resolve(path);
-  if (host.empty()) return -1;
-  return std::remove(host.c_str()) == 0 ? 0 : -1;
-}
-
-bool GameFileExists(const char* path) {
-  if (!path) return false;
-  std::string host = kit::Paths().Resolve(path);
-  std::error_code ec;
-  return !host.empty() && std::filesystem::is_regular_file(host, ec);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // ---- system and window ----------------------------------------------------------------------
 
@@ -193,12 +194,37 @@ int ReadInputBits(int devices);
 int IsKeyDown(int code);
 
 // ---- files ----------------------------------------------------------------------------------
+// Game files are regular files under the data root. Every read states the largest size its
+// kind of file may have: a file that is no regular file (a folder, FIFO or device, also behind
+// a link) or is larger is refused before anything is read and named with the reason on
+// standard error and in AppLog.txt; a missing file is refused silently. A file the game writes
+// is never reached through a symbolic link, in its own name or in its folders' names.
+
+// The largest file of each kind.
+inline constexpr long kMaxSettingsFileBytes = 64L << 10;  // settings, key configuration, cursors
+inline constexpr long kMaxTableFileBytes = 8L << 20;      // database tables and lists
+inline constexpr long kMaxImageFileBytes = 32L << 20;
+inline constexpr long kMaxSoundFileBytes = 32L << 20;     // effects and drums: 3 min of CD stereo
+inline constexpr long kMaxSongFileBytes = 1L << 20;       // songs and the wave table
+inline constexpr long kMaxCodedFileBytes = 16L << 20;     // coded maps, scripts and save images
 
 // The folder game paths are resolved under (default: the working directory).
 void SetDataRoot(const char* hostPath);
-// Opens a game file with fopen's modes; nullptr on failure or a refused path.
-FILE* OpenGameFile(const char* path, const char* mode);
-// Deletes a game file. 0 or -1.
+// Opens a game file of at most maxBytes for reading in binary; nullptr when it is missing or
+// refused.
+FILE* OpenGameFileToRead(const char* path, long maxBytes);
+// Reads a whole game file of at most maxBytes; false when it is missing, refused or cannot be
+// read (bytes is then empty).
+bool ReadWholeGameFile(const char* path, std::vector<uint8_t>& bytes, long maxBytes);
+// Opens a game file for writing: mode "w" or "wb" creates it or empties it, "a" or "ab"
+// creates it or appends to it. nullptr when it cannot be opened or is refused.
+FILE* OpenGameFileToWrite(const char* path, const char* mode);
+// Creates a game file new for writing. A regular file of that name left over is removed
+// first; anything else in its place (a link, a folder) refuses the creation.
+FILE* CreateNewGameFile(const char* path);
+// Deletes a regular game file (never a link or what it points at). 0 or -1.
 int DeleteGameFile(const char* path);
-// Whether a game file exists.
+// Whether a game file exists as a regular file (a link to one counts).
 bool GameFileExists(const char* path);
+// Names a game file with what went wrong on standard error and in AppLog.txt.
+void LogFileProblem(const char* path, const char* problem);

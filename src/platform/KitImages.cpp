@@ -10,9 +10,6 @@
 namespace kit {
 namespace {
 
-// Larger picture files than this are refused before they are read.
-constexpr long kMaxImageFileBytes = 256L << 20;
-
 std::shared_ptr<Pixmap> LoadPixmap(const char* path) {
   std::vector<uint8_t> data;
   if (!path || !ReadWholeGameFile(path, data, kMaxImageFileBytes)) return nullptr;
@@ -181,7 +178,7 @@ int SaveScreenRectAsBmp(int x1, int y1, int x2, int y2, const char* path) {
   if (x1 >= x2 || y1 >= y2) return -1;
   std::vector<uint8_t> bmp = kit::EncodeBmp24(&s.screen[static_cast<size_t>(y1) * s.screenW + x1],
                                               x2 - x1, y2 - y1, s.screenW);
-  FILE* f = OpenGameFile(path, "wb");
+  FILE* f = OpenGameFileToWrite(path, "wb");
   if (!f) return -1;
   bool ok = std::fwrite(bmp.data(), 1, bmp.size(), f) == bmp.size();
   ok = std::fclose(f) == 0 && ok;

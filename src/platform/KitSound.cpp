@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kSoundHandleBase = 0x20000;
 constexpr int kSoundSlots = 512;
-// Six minutes of CD-quality stereo; a larger file is refused before it is read.
-constexpr long kMaxSoundFileBytes = 64L << 20;
 
 struct SoundKit {
   Backend* backend = nullptr;  // the backend the device was offered to, between init and end
@@ -83,7 +81,7 @@ int LoadSoundFile(const char* path) {
 
   std::vector<uint8_t> bytes;
   kit::WavSound wav;
-  if (!kit::ReadWholeGameFile(path, bytes, kit::kMaxSoundFileBytes) ||
+  if (!ReadWholeGameFile(path, bytes, kMaxSoundFileBytes) ||
       !kit::ReadWav(bytes.data(), bytes.size(), wav))
     return -1;
   kit::AudioMixer& mixer = kit::KitMixer();

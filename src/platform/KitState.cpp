@@ -13,7 +13,7 @@ constexpr size_t kDrawLogLimit = 100000;
 
 void AppLog(const std::string& line) {
   if (!State().logEnabled) return;
-  if (FILE* f = OpenGameFile("AppLog.txt", "a")) {
+  if (FILE* f = OpenGameFileToWrite("AppLog.txt", "a")) {
     std::fprintf(f, "%u: %s\n", GetMillis(), line.c_str());
     std::fclose(f);
   }

@@ -92,10 +92,6 @@ inline void LogDrawCall(const char* op, std::initializer_list<long long> args) {
   if (drawLogEnabled) RecordDrawCall(op, args);
 }
 
-// Reads a whole game file of at most maxBytes bytes; false when it cannot be read or is
-// larger.
-bool ReadWholeGameFile(const char* path, std::vector<uint8_t>& bytes, long maxBytes);
-
 // The image behind a handle, or nullptr.
 ImageSlot* FindImage(int handle);
 // Draws the on-screen text log over a copy of the screen (PresentFrame).

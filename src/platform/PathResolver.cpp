@@ -110,36 +110,45 @@ bool PathResolver::SplitGamePath(const std::string& gamePath, std::string& relat
   return true;
 }
 
-std::string PathResolver::Resolve(const std::string& gamePath) const {
+std::string PathResolver::ResolveRelative(const std::string& gamePath) const {
   std::string relative;
   if (!SplitGamePath(gamePath, relative)) return {};
 
   // Splitting refuses a "/" trail byte, so every "/" in `relative` is a separator.
-  std::string path = root_;
+  std::string dir = root_;
+  std::string resolved;
   bool folding = true;
   std::size_t start = 0;
   while (start <= relative.size()) {
     std::size_t end = relative.find('/', start);
     if (end == std::string::npos) end = relative.size();
-    const std::string component = relative.substr(start, end - start);
+    std::string component = relative.substr(start, end - start);
     start = end + 1;
 
-    const std::string dir = path;
-    if (path.empty() || path.back() != '/') path += '/';
-    const std::size_t nameAt = path.size();
-    path += component;
-    if (!folding || EntryExists(path)) continue;
-
-    std::string real = FindFolded(dir, component);
-    if (real.empty()) {
-      // Nothing below a missing directory can exist, so stop scanning; the spelling as
-      // given is what a file created here will be called.
-      folding = false;
-    } else {
-      path.replace(nameAt, std::string::npos, real);
+    if (folding) {
+      std::string path = dir;
+      if (path.back() != '/') path += '/';
+      if (!EntryExists(path + component)) {
+        std::string real = FindFolded(dir, component);
+        // Nothing below a missing directory can exist, so stop scanning; the spelling as
+        // given is what a file created here will be called.
+        if (real.empty())
+          folding = false;
+        else
+          component = std::move(real);
+      }
+      dir = path + component;
     }
+    if (!resolved.empty()) resolved += '/';
+    resolved += component;
   }
-  return path;
+  return resolved;
+}
+
+std::string PathResolver::Resolve(const std::string& gamePath) const {
+  const std::string relative = ResolveRelative(gamePath);
+  if (relative.empty()) return {};
+  return root_.back() == '/' ? root_ + relative : root_ + '/' + relative;
 }
 
 PathResolver& Paths() {

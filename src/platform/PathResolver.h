@@ -16,6 +16,8 @@ class PathResolver {
   const std::string& Root() const { return root_; }
   // The host path, or an empty string when the game path is refused.
   std::string Resolve(const std::string& gamePath) const;
+  // The same path relative to the root ("/" separated), or an empty string when refused.
+  std::string ResolveRelative(const std::string& gamePath) const;
 
   // The game path's components in host form ("/" separated, CP932 trail bytes kept); false
   // when it is refused. Exposed for tests.

@@ -37,7 +37,7 @@ void MusicManager::Init(kit::SoundDevice* directSound) {
 void MusicManager::ReadSongList() {
   std::memset(songNames, 0, sizeof songNames);
   songCount = 0;
-  FILE* file = OpenGameFile("Org\\music.csv", "r");
+  FILE* file = OpenGameFileToRead("Org\\music.csv", kMaxTableFileBytes);
   if (file == nullptr) return;
   SoundListReader reader(file);
   // Every read counts, the one that ends the list too, so songCount is the rows + 1.

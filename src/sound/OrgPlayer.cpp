@@ -61,18 +61,6 @@ std::string FolderOf(const char* path) {
   return std::string(path, end);
 }
 
-std::vector<uint8_t> ReadUpTo(FILE* f, size_t limit) {
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[16384];
-  while (bytes.size() < limit) {
-    size_t want = std::min(sizeof chunk, limit - bytes.size());
-    size_t got = std::fread(chunk, 1, want, f);
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < want) break;
-  }
-  return bytes;
-}
-
 }  // namespace
 
 int MelodyWaveSize(int octave) {
@@ -129,7 +117,7 @@ void SetDrumVolume(int volume, int drum) {
 }
 
 void LogError(const char* text) {
-  FILE* f = OpenGameFile("ORG_ERROR.TXT", "a");
+  FILE* f = OpenGameFileToWrite("ORG_ERROR.TXT", "a");
   if (!f) return;
   std::fputs(text ? text : "", f);
   std::fputs("\n", f);
@@ -138,7 +126,7 @@ void LogError(const char* text) {
 
 int LoadWaveTable(const char* path) {
   if (!directSound || !path) return 0;
-  FILE* f = OpenGameFile(path, "rb");
+  FILE* f = OpenGameFileToRead(path, kMaxSongFileBytes);
   if (!f) return 0;
   std::fill(std::begin(waveTable), std::end(waveTable), int8_t{0});
   size_t got = std::fread(waveTable, 1, sizeof waveTable, f);
@@ -149,13 +137,11 @@ int LoadWaveTable(const char* path) {
 
 int LoadSong(const char* path) {
   if (!directSound || !path) return 0;
-  FILE* f = OpenGameFile(path, "rb");
-  if (!f) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeGameFile(path, bytes, kMaxSongFileBytes)) {
     ShowMessageBox("ファイルにアクセスできません", "Error (Load)");
     return 0;
   }
-  std::vector<uint8_t> bytes = ReadUpTo(f, OrgSongFile::kMaxBytes);
-  std::fclose(f);
 
   // Any fault of the file refuses it as a whole before the record is touched.
   OrgSongFile file;

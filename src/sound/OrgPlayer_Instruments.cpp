@@ -57,7 +57,7 @@ void ReleaseDrumBuffer(int drum) {
 int LoadDrumSample(const char* path, int drum) {
   if (!directSound || drum < 0 || drum > 7) return 0;
   ReleaseDrumBuffer(drum);
-  FILE* f = path ? OpenGameFile(path, "rb") : nullptr;
+  FILE* f = path ? OpenGameFileToRead(path, kMaxSoundFileBytes) : nullptr;
   if (!f) {
     ShowMessageBox("ファイルハンドル取得失敗", "Error (Load)");
     return 0;

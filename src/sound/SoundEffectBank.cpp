@@ -16,7 +16,7 @@ SoundEffectBank::SoundEffectBank() {
 SoundEffectBank::~SoundEffectBank() = default;
 
 void SoundEffectBank::Load() {
-  FILE* file = OpenGameFile("wav\\sound.csv", "r");
+  FILE* file = OpenGameFileToRead("wav\\sound.csv", kMaxTableFileBytes);
   if (file == nullptr) return;
   SoundListReader reader(file);
   for (int row = 0; row < kMaxEffects; ++row)

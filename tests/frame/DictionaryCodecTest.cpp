@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -372,17 +375,35 @@ TEST_F(KitTest, ConvertFileRefusesToWriteOverItsSource) {
   }
 }
 
+// A file size limit stands in for a full disk: past it every write fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
 TEST_F(KitTest, ConvertFileReportsAFullDisk) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_directories(HostPath("map"));
-  std::filesystem::create_symlink("/dev/full", HostPath("map/full.map"));
   WriteFile("map/plain.bin", RandomBytes(5000, 1));
-  EXPECT_EQ(dc::ConvertFile("map\\plain.bin", "map\\full.map", false), dc::kWriteFailed);
   const Bytes coded = dc::EncodeBuffer(RandomBytes(5000, 1).data(), 5000);
   WriteFile("map/coded.map", coded);
+  WriteFile("map/cut.map", Bytes(coded.begin(), coded.begin() + 1000));
+  const FileSizeLimit full(1000);
+  EXPECT_EQ(dc::ConvertFile("map\\plain.bin", "map\\full.map", false), dc::kWriteFailed);
   EXPECT_EQ(dc::ConvertFile("map\\coded.map", "map\\full.map", true), dc::kWriteFailed);
   // A stream error still outranks the write error.
-  WriteFile("map/cut.map", Bytes(coded.begin(), coded.begin() + 1000));
   EXPECT_EQ(dc::ConvertFile("map\\cut.map", "map\\full.map", true), dc::kTruncated);
 }
 

@@ -243,11 +243,13 @@ TEST_F(TableLoaderTest, RecipesStopAfterRow511) {
 }
 
 TEST_F(TableLoaderTest, ATableIsNeverReadFromAStaleTemporaryFile) {
-  // What a crashed earlier run might have left, in the decoded form the loader reads.
+  // What a crashed earlier run of a version that decoded through this file might have left,
+  // in decoded form. It is neither read nor touched.
   WriteFile("system/dllhost.out", "7 stale.map x\n");
   auto d = Load();
   EXPECT_EQ(d->mapFileNames[7][0], 0);
-  EXPECT_FALSE(TemporaryFileExists());
+  EXPECT_EQ(folder_.Read("system/dllhost.out"), "7 stale.map x\n");
+  std::filesystem::remove(HostPath("system/dllhost.out"));
 
   // With the map list missing, the item table still in the temporary file is not read as one.
   WriteCoded("system/joker.orz", "---\n" + ItemLine(0, "A", "a", 0) + ItemLine(1, "B", "b", 0));
