@@ -13,5 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t p : pm.pixels) {
     if ((p >> 24) != 0xFF) std::abort();
   }
+  // The pixel array is in the file before the picture is allocated: at most 32 bytes of
+  // picture per byte of file (1-bit pixels).
+  if (kit::LastDecodePeakBytes() > 32 * static_cast<uint64_t>(size)) std::abort();
   return 0;
 }

@@ -1,7 +1,12 @@
 // Writes a small seed corpus for png_fuzz and bmp_fuzz: make_seeds DIR creates DIR/png and
 // DIR/bmp and fills them with valid files of each variant the readers handle.
+#include <zlib.h>
+
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,41 @@ Pixmap Grey(int w, int h, int levels) {
     }
   }
   return pm;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+void PutBe32(Bytes& b, uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+Bytes Chunk(const char* type, const Bytes& data) {
+  Bytes b;
+  PutBe32(b, static_cast<uint32_t>(data.size()));
+  b.insert(b.end(), type, type + 4);
+  b.insert(b.end(), data.begin(), data.end());
+  PutBe32(b, static_cast<uint32_t>(crc32(0, b.data() + 4, static_cast<uInt>(4 + data.size()))));
+  return b;
+}
+
+// The PNG with `chunks` put in front of its first chunk of type `before`, so the fuzzer starts
+// from files whose chunk list the reader has to walk past.
+Bytes InsertBefore(Bytes png, const char* before, const Bytes& chunks) {
+  if (png.empty()) return png;
+  size_t pos = 8;
+  while (pos + 12 <= png.size() && std::memcmp(png.data() + pos + 4, before, 4) != 0) {
+    pos += 12 + (static_cast<size_t>(png[pos]) << 24 | static_cast<size_t>(png[pos + 1]) << 16 |
+                 static_cast<size_t>(png[pos + 2]) << 8 | png[pos + 3]);
+  }
+  if (pos + 12 > png.size()) return {};
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(pos), chunks.begin(), chunks.end());
+  return png;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+  Bytes b;
+  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+  return b;
 }
 
 bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
@@ -81,6 +121,13 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const PngSeed& s : pngs)
     ok &= Write(root / "png" / s.name, encoders::EncodePng(s.pixmap, s.options));
+  const Bytes plain = encoders::EncodePng(Sample(6, 4, 40, true), {PngColor::kRgba, 8});
+  const Bytes ancillary =
+      Joined({Chunk("gAMA", {0, 0, 0xB1, 0x8F}), Chunk("tEXt", {'K', 'e', 'y', 0, 'v'}),
+              Chunk("sPLT", {'p', 0, 8, 1, 2, 3, 4, 0, 5}), Chunk("zzZz", {1, 2, 3})});
+  ok &= Write(root / "png" / "ancillary.png",
+              InsertBefore(InsertBefore(plain, "IDAT", ancillary), "IEND",
+                           Chunk("tEXt", {'E', 0, 'n', 'd'})));
 
   struct BmpSeed {
     const char* name;

@@ -151,10 +151,15 @@ void ReadRow(const BmpLayout& l, const uint8_t* src, uint32_t* dst) {
 
 bool DecodeBmp(const uint8_t* data, size_t size, Pixmap& out) {
   out = Pixmap{};
+  detail::SetLastDecodePeakBytes(0);
   if (data == nullptr) return false;
   BmpLayout l;
+  // Refuses a pixel array that is not wholly in the data, so the picture allocated below is
+  // never more than 32 times the file's own size (1-bit rows).
   if (!ReadLayout(data, size, l)) return false;
 
+  detail::SetLastDecodePeakBytes(static_cast<size_t>(l.width) * static_cast<size_t>(l.height) *
+                                 sizeof(uint32_t));
   out.Resize(l.width, l.height);
   out.hasAlpha = false;
   for (int row = 0; row < l.height; ++row) {

@@ -6,6 +6,8 @@ namespace kit {
 
 namespace {
 
+thread_local size_t lastDecodePeakBytes = 0;
+
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -19,6 +21,10 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
+size_t LastDecodePeakBytes() { return lastDecodePeakBytes; }
+
+void detail::SetLastDecodePeakBytes(size_t bytes) { lastDecodePeakBytes = bytes; }
+
 bool DecodeImage(const uint8_t* data, size_t size, Pixmap& out) {
   if (data != nullptr && size >= sizeof kPngSignature &&
       std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
@@ -28,6 +34,7 @@ bool DecodeImage(const uint8_t* data, size_t size, Pixmap& out) {
     return DecodeBmp(data, size, out);
   }
   out = Pixmap{};
+  detail::SetLastDecodePeakBytes(0);
   return false;
 }
 

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -391,6 +392,320 @@ TEST(PngDecode, SizeLimits) {
   }
 }
 
+// ---- chunk list, allocation bounds -----------------------------------------------------------
+
+uint32_t GetBe32(const Bytes& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
+
+// Offset of the first chunk of the given type.
+size_t FindChunk(const Bytes& png, const char* type) {
+  for (size_t pos = 8; pos + 12 <= png.size(); pos += 12 + GetBe32(png, pos)) {
+    if (std::memcmp(png.data() + pos + 4, type, 4) == 0) return pos;
+  }
+  ADD_FAILURE() << "no " << type << " chunk";
+  return png.size();
+}
+
+Bytes Chunk(const char* type, const Bytes& data) {
+  Bytes b;
+  AppendChunk(b, type, data);
+  return b;
+}
+
+// The file with `chunks` put in front of its first chunk of type `before`.
+Bytes InsertBefore(const Bytes& png, const char* before, const Bytes& chunks) {
+  Bytes b = png;
+  const size_t at = FindChunk(b, before);
+  b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), chunks.begin(), chunks.end());
+  return b;
+}
+
+// A chunk header declaring `length` bytes, followed by only one of them.
+Bytes BombTail(const char* type, uint32_t length) {
+  Bytes b;
+  PutBe32(b, length);
+  b.insert(b.end(), type, type + 4);
+  b.push_back('x');
+  return b;
+}
+
+constexpr size_t kSmallPeak = 1024 * 1024;
+
+const char* const kUnusedChunkTypes[] = {"sPLT", "tEXt", "zTXt", "iTXt", "pCAL",
+                                         "iCCP", "eXIf", "zzZz"};
+
+// Before the image data, sPLT, tEXt, zTXt, iTXt, pCAL and eXIf each made libpng allocate (and
+// zero) what the chunk header declared, after only warning that it was over the chunk limit.
+// The other cases hold the chunk walk to the same: refused, with nothing large allocated.
+TEST(PngDecode, ChunkBombsAreRefusedWithoutLargeAllocations) {
+  const Bytes tiny = encoders::EncodePng(Make(1, 1, ColourfulAlpha()), Opt(PngColor::kRgba, 8));
+  ASSERT_FALSE(tiny.empty());
+  const Bytes throughImage(tiny.begin(),
+                           tiny.begin() + static_cast<std::ptrdiff_t>(FindChunk(tiny, "IEND")));
+  const Bytes overLimit(kit::kMaxPngChunkBytes + 1, 'x');
+
+  struct Case {
+    std::string name;
+    Bytes file;
+  };
+  std::vector<Case> cases;
+  for (const char* type : kUnusedChunkTypes) {
+    Bytes before = kPngSignature;
+    AppendChunk(before, "IHDR", Ihdr(1, 1, 8, 6));
+    before.insert(before.end(), {0x7F, 0xFF, 0xFF, 0xFF});
+    before.insert(before.end(), type, type + 4);
+    before.push_back('x');
+    EXPECT_EQ(before.size(), 42u);
+    cases.push_back({std::string(type) + " 2 GiB after the header", before});
+
+    Bytes after = throughImage;
+    const Bytes tail = BombTail(type, 0x7FFFFFFF);
+    after.insert(after.end(), tail.begin(), tail.end());
+    cases.push_back({std::string(type) + " 2 GiB after the image", after});
+
+    cases.push_back({std::string(type) + " in the file, one byte over the limit",
+                     InsertBefore(tiny, "IDAT", Chunk(type, overLimit))});
+    cases.push_back({std::string(type) + " one byte past the end",
+                     [&] {
+                       Bytes b = throughImage;
+                       const Bytes c = Chunk(type, Bytes(100, 'x'));
+                       b.insert(b.end(), c.begin(), c.end() - 1);
+                       return b;
+                     }()});
+  }
+  for (uint32_t length : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    Bytes b = kPngSignature;
+    AppendChunk(b, "IHDR", Ihdr(1, 1, 8, 6));
+    const Bytes tail = BombTail("IDAT", length);
+    b.insert(b.end(), tail.begin(), tail.end());
+    cases.push_back({"IDAT of length " + std::to_string(length), b});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pixmap out = Junk();
+    EXPECT_FALSE(kit::DecodePng(c.file.data(), c.file.size(), out));
+    ExpectEmpty(out);
+    EXPECT_LT(kit::LastDecodePeakBytes(), kSmallPeak);
+  }
+}
+
+// The kit uses none of these chunks: whatever they say, the pixels come out as without them,
+// gamma and colour space included, and none is read into memory.
+TEST(PngDecode, UnusedAncillaryChunksAreSkippedUnread) {
+  const Bytes bases[] = {
+      encoders::EncodePng(Make(7, 5, Colourful()), Opt(PngColor::kRgb, 8)),
+      encoders::EncodePng(Make(9, 5, FewColours(16, true)), Opt(PngColor::kPalette, 4, false, true)),
+      encoders::EncodePng(Make(8, 9, GreyLevels(8)), Opt(PngColor::kGrey, 16, false, false, 0x3C)),
+      encoders::EncodePng(Make(13, 11, ColourfulAlpha()), Opt(PngColor::kRgba, 8, true)),
+  };
+  Bytes zText = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  const Bytes packed = Deflate(Bytes(40, 'z'));
+  zText.insert(zText.end(), packed.begin(), packed.end());
+  Bytes beforeImage;
+  for (const Bytes& c : {
+           Chunk("gAMA", {0, 0, 0x4E, 0x20}),  // gamma 0.2: would brighten every pixel
+           Chunk("sRGB", {0}),
+           Chunk("cHRM", Bytes(32, 1)),
+           Chunk("sBIT", {1, 1, 1, 1}),  // would shift samples down under png_set_shift
+           Chunk("bKGD", {0, 0, 0, 0, 0, 0}),
+           Chunk("pHYs", {0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1}),
+           Chunk("tEXt", {'T', 'i', 't', 'l', 'e', 0, 'p', 'e', 'l', 't', 'o'}),
+           Chunk("zTXt", zText),
+           Chunk("iTXt", {'A', 0, 0, 0, 0, 0, 'b'}),
+           Chunk("sPLT", {'p', 0, 8, 1, 2, 3, 4, 0, 5}),
+           Chunk("pCAL", {'c', 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 'm', 0, '1'}),
+           Chunk("iCCP", {'i', 0, 0, 0x78, 0x9C, 1, 2, 3}),
+           Chunk("zzZz", {1, 2, 3}),
+       }) {
+    beforeImage.insert(beforeImage.end(), c.begin(), c.end());
+  }
+  // At the limit and so allowed, but libpng would have held each in memory.
+  const Bytes atLimit(kit::kMaxPngChunkBytes, 'x');
+  Bytes large = Chunk("tEXt", atLimit);
+  for (const Bytes& c : {Chunk("sPLT", atLimit), Chunk("zzZz", atLimit)})
+    large.insert(large.end(), c.begin(), c.end());
+  Bytes afterImage = Chunk("tIME", {0x07, 0xE8, 1, 2, 3, 4, 5});
+  for (const Bytes& c : {Chunk("tEXt", {'K', 0, 'v'}), Chunk("zzZz", {9})})
+    afterImage.insert(afterImage.end(), c.begin(), c.end());
+
+  for (const Bytes& base : bases) {
+    ASSERT_FALSE(base.empty());
+    Pixmap plain;
+    ASSERT_TRUE(kit::DecodePng(base.data(), base.size(), plain));
+    const size_t plainPeak = kit::LastDecodePeakBytes();
+    struct Variant {
+      const char* name;
+      Bytes file;
+    };
+    const Variant variants[] = {
+        {"before the image", InsertBefore(base, "IDAT", beforeImage)},
+        {"8 MB ones before the image", InsertBefore(base, "IDAT", large)},
+        {"after the image", InsertBefore(base, "IEND", afterImage)},
+        {"8 MB ones after the image", InsertBefore(base, "IEND", large)},
+    };
+    for (const Variant& v : variants) {
+      SCOPED_TRACE(v.name);
+      Pixmap out = Junk();
+      ASSERT_TRUE(kit::DecodePng(v.file.data(), v.file.size(), out));
+      EXPECT_EQ(out.hasAlpha, plain.hasAlpha);
+      ExpectPixels(out, plain);
+      EXPECT_EQ(kit::LastDecodePeakBytes(), plainPeak);
+    }
+  }
+}
+
+TEST(PngDecode, DamagedChunkListIsRefused) {
+  const Bytes rows = {0, 10, 250, 0, 20, 240};  // grey 8-bit 2x2
+  const Bytes stream = Deflate(rows);
+  const Bytes head = [] {
+    Bytes b = kPngSignature;
+    AppendChunk(b, "IHDR", Ihdr(2, 2, 8, 0));
+    return b;
+  }();
+  auto file = [&](const std::function<void(Bytes&)>& middle) {
+    Bytes b = head;
+    middle(b);
+    AppendChunk(b, "IEND", {});
+    return b;
+  };
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool ok;
+  };
+  const Bytes half1(stream.begin(), stream.begin() + 4);
+  const Bytes half2(stream.begin() + 4, stream.end());
+  const Case cases[] = {
+      {"sound", file([&](Bytes& b) { AppendChunk(b, "IDAT", stream); }), true},
+      {"image data in two chunks",
+       file([&](Bytes& b) {
+         AppendChunk(b, "IDAT", half1);
+         AppendChunk(b, "IDAT", half2);
+       }),
+       true},
+      {"bytes after IEND are not read",
+       [&] {
+         Bytes b = file([&](Bytes& f) { AppendChunk(f, "IDAT", stream); });
+         b.insert(b.end(), {0xFF, 0xFF, 0xFF, 0xFF, 'z', 'z'});
+         return b;
+       }(),
+       true},
+      {"image data split by another chunk",
+       file([&](Bytes& b) {
+         AppendChunk(b, "IDAT", half1);
+         AppendChunk(b, "tEXt", {'K', 0, 'v'});
+         AppendChunk(b, "IDAT", half2);
+       }),
+       false},
+      {"unknown critical chunk",
+       file([&](Bytes& b) {
+         AppendChunk(b, "ZZZZ", {1});
+         AppendChunk(b, "IDAT", stream);
+       }),
+       false},
+      {"chunk type with a digit",
+       file([&](Bytes& b) {
+         AppendChunk(b, "zz1z", {1});
+         AppendChunk(b, "IDAT", stream);
+       }),
+       false},
+      {"no IEND",
+       [&] {
+         Bytes b = head;
+         AppendChunk(b, "IDAT", stream);
+         AppendChunk(b, "tEXt", {'K', 0, 'v'});
+         return b;
+       }(),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pixmap out = Junk();
+    EXPECT_EQ(kit::DecodePng(c.file.data(), c.file.size(), out), c.ok);
+    if (c.ok)
+      ExpectPixels(out, Make(2, 2, [&](int x, int y) { return Grey(rows[y * 3 + 1 + x]); }));
+    else
+      ExpectEmpty(out);
+  }
+}
+
+// Deflate makes at most 1,032 bytes of one, so the image data bounds the rows a file can hold.
+TEST(PngDecode, HeaderBeyondWhatTheDataCanInflateToIsRefusedBeforeAllocating) {
+  auto withData = [](uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType, bool interlaced,
+                     const Bytes& idat) {
+    Bytes b = kPngSignature;
+    Bytes ihdr = Ihdr(w, h, depth, colorType);
+    ihdr.back() = interlaced ? 1 : 0;
+    AppendChunk(b, "IHDR", ihdr);
+    AppendChunk(b, "IDAT", idat);
+    AppendChunk(b, "IEND", {});
+    return b;
+  };
+  // Grey 8-bit rows of 1,031 pixels are 1,032 bytes with the filter byte: n bytes of image
+  // data can hold n such rows (and the slack less than one more). The data is not a zlib
+  // stream, so even a picture the bound lets through fails once its rows are read: whether
+  // the picture was allocated first shows in the peak.
+  const uint32_t n = 1000;
+  static_assert(kit::kDeflateMaxExpansion == 1032 && kit::kDeflateSlackBytes < 1032);
+  const Bytes junk(n, 0x55);
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool allocates;
+  };
+  const Case cases[] = {
+      {"5792 x 5792 RGBA in 68 bytes", withData(5792, 5792, 8, 6, false, Deflate({0, 0, 0})),
+       false},
+      {"5792 x 5792 RGBA interlaced", withData(5792, 5792, 8, 6, true, Deflate({0, 0, 0})), false},
+      {"16384 x 2048 1-bit over 1 KB", withData(16384, 2048, 1, 0, false, Bytes(1024, 0)), false},
+      {"one row more than the data can hold", withData(1031, n + 1, 8, 0, false, junk), false},
+      {"as many rows as the data can hold", withData(1031, n, 8, 0, false, junk), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pixmap out = Junk();
+    EXPECT_FALSE(kit::DecodePng(c.file.data(), c.file.size(), out));
+    ExpectEmpty(out);
+    if (c.allocates)
+      EXPECT_GE(kit::LastDecodePeakBytes(), size_t{1031} * n * 4);
+    else
+      EXPECT_LT(kit::LastDecodePeakBytes(), kSmallPeak);
+  }
+}
+
+// All-zero pictures compress about as far as deflate goes; they must not trip the bound.
+TEST(PngDecode, LargePicturesAtTheBestCompressionDecode) {
+  struct Case {
+    const char* name;
+    int w, h;
+    PngOptions options;
+  };
+  const Case cases[] = {
+      {"RGBA", 4096, 2048, Opt(PngColor::kRgba, 8)},
+      {"RGBA interlaced", 2048, 2048, Opt(PngColor::kRgba, 8, true)},
+      {"grey 1-bit", 16384, 1024, Opt(PngColor::kGrey, 1)},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    c.options.compressionLevel = 9;
+    Pixmap source;
+    source.Resize(c.w, c.h);
+    if (c.options.color == PngColor::kRgba) source.pixels.assign(source.pixels.size(), 0);
+    const Bytes png = encoders::EncodePng(source, c.options);
+    ASSERT_FALSE(png.empty());
+    Pixmap out;
+    ASSERT_TRUE(kit::DecodePng(png.data(), png.size(), out));
+    ASSERT_EQ(out.width, c.w);
+    ASSERT_EQ(out.height, c.h);
+    EXPECT_TRUE(out.pixels == source.pixels);
+    // The picture, and libpng's structures and rows on top of it, which are counted too.
+    const size_t pictureBytes = source.pixels.size() * 4;
+    EXPECT_GT(kit::LastDecodePeakBytes(), pictureBytes);
+    EXPECT_LT(kit::LastDecodePeakBytes(), pictureBytes + kSmallPeak);
+  }
+}
+
 // ---- BMP round trips -------------------------------------------------------------------------
 
 struct BmpCase {
@@ -595,6 +910,55 @@ TEST(BmpDecode, SizeLimits) {
       EXPECT_EQ(out.height, c.h < 0 ? -c.h : c.h);
     } else {
       ExpectEmpty(out);
+    }
+  }
+}
+
+// The pixel array must be in the file before the picture is allocated from the header.
+TEST(BmpDecode, PixelsMissingFromTheFileAreRefusedBeforeAllocating) {
+  const Bytes oneBit = encoders::EncodeBmp(Make(1, 1, FewColours(2, false)), 1, false);
+  const Bytes trueColour = encoders::EncodeBmp(Make(1, 1, Colourful()), 24, false);
+  ASSERT_FALSE(oneBit.empty());
+  ASSERT_FALSE(trueColour.empty());
+  // The header says w x h; the file carries `rows` rows of the pixel array and `extra` bytes.
+  auto resized = [](const Bytes& base, int32_t w, int32_t h, uint32_t bpp, int64_t extra) {
+    Bytes b = base;
+    Put32(b, 18, static_cast<uint32_t>(w));
+    Put32(b, 22, static_cast<uint32_t>(h));
+    const int64_t stride = (static_cast<int64_t>(w) * bpp + 31) / 32 * 4;
+    b.resize(static_cast<size_t>(Get32(b, 10) + stride * (h < 0 ? -h : h) + extra), 0);
+    return b;
+  };
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"24-bit 4096 x 4096 header on a 1x1 file",
+       [&] {
+         Bytes b = trueColour;
+         Put32(b, 18, 4096);
+         Put32(b, 22, 4096);
+         return b;
+       }(),
+       false},
+      {"24-bit top-down one byte short", resized(trueColour, 4096, -2048, 24, -1), false},
+      {"1-bit one byte short", resized(oneBit, 16384, 2048, 1, -1), false},
+      {"1-bit whole", resized(oneBit, 16384, 1024, 1, 0), true},
+      {"24-bit whole", resized(trueColour, 2048, 1024, 24, 0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pixmap out = Junk();
+    EXPECT_EQ(kit::DecodeBmp(c.file.data(), c.file.size(), out), c.ok);
+    if (c.ok) {
+      // Nothing but the picture itself.
+      EXPECT_EQ(kit::LastDecodePeakBytes(), out.pixels.size() * 4);
+      EXPECT_GT(out.pixels.size(), 1000000u);
+    } else {
+      ExpectEmpty(out);
+      EXPECT_EQ(kit::LastDecodePeakBytes(), 0u);
     }
   }
 }
