@@ -56,9 +56,21 @@ void BlendSpan(uint32_t* dst, const uint8_t* mask, const uint32_t* src, int srcS
 using SpanFn = void (*)(uint32_t*, const uint8_t*, const uint32_t*, int, int, const SpanParams&);
 constexpr SpanFn kSpans[] = {BlendSpan<0>, BlendSpan<1>, BlendSpan<2>, BlendSpan<3>};
 
+// ThreadSanitizer instruments the resolver that picks a clone, and the loader runs it before
+// the sanitizer's runtime is ready: such builds take the plain loop.
+#if defined(__SANITIZE_THREAD__)
+#define PELTO_NO_CLONES 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PELTO_NO_CLONES 1
+#endif
+#endif
+
 // The field view and every sprite go through here: opaque pixels copied, black skipped.
 // A whole rectangle per call, as tiles are small.
+#ifndef PELTO_NO_CLONES
 __attribute__((target_clones("avx2", "default")))
+#endif
 void CopyKeyed(uint32_t* __restrict dst, size_t dstStride, const uint32_t* __restrict src,
                size_t srcStride, int n, int rows) {
   for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride)

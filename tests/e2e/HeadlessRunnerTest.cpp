@@ -143,4 +143,58 @@ TEST_F(RunnerTest, AudioOfTheRunIsWrittenAsAWavFile) {
   EXPECT_GT(peak(static_cast<size_t>(12 * 35 * 44.1), frames), 1000);
 }
 
+TEST_F(RunnerTest, OneScriptLineIsOneFrameWhateverThePacing) {
+  // Busy-wait pacing pumps many times a frame, and the runner advances nothing per pump: the
+  // same script must still see O (the driving test and its song 12) and then Escape, frame
+  // for frame as with sleeping pacing, and make the same pictures and sound.
+  const std::string demo = "'" + std::string(PELTO_DEMO_DATA) + "' '" + (dir_ / "data").string() + "'";
+  ASSERT_EQ(std::system(demo.c_str()), 0);
+  const struct {
+    const char* name;
+    const char* settings;
+  } cases[] = {
+      {"sleeping", "PECONFIG\n1 1 1 1 1 0 0 0 0 0 0 0 0\n"},
+      {"busy-wait", "PECONFIG\n1 1 1 1 1 0 0 0 0 0 1 0 0\n"},
+  };
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::vector<std::string> audio, lastFrame;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ / "data" / "system" / "peconfig.inf") << c.settings;
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    std::map<std::string, long> report =
+        Run("10\no\n10\nesc\n", 200, "25", " --audio '" + (dir_ / "run.wav").string() + "'");
+    EXPECT_EQ(exitCode_, 0);
+    EXPECT_EQ(report["scene"], 5) << "O started the driving test";
+    EXPECT_EQ(report["frames"], 22) << "ten frames, O, ten frames, Escape";
+    EXPECT_EQ(report["presented"], 5 + 21);
+    EXPECT_EQ(report["quit"], 1) << "ended by Escape, not by the script running out";
+    // 22 frames of 35 ms on the virtual clock.
+    EXPECT_NEAR(static_cast<double>(report["audio_frames"]), 22 * 35 * 44.1, 1);
+    audio.push_back(read(dir_ / "run.wav"));
+    lastFrame.push_back(read(dir_ / "out" / "frame-00025.png"));
+    ASSERT_GT(audio.back().size(), 44u);
+    ASSERT_FALSE(lastFrame.back().empty());
+
+    // Silent until O, then the song: the peak of the left channel over a range of frames.
+    auto peak = [&](size_t from, size_t to) {
+      const std::string& wav = audio.back();
+      int m = 0;
+      for (size_t at = 44 + 4 * from; at + 1 < wav.size() && at < 44 + 4 * to; at += 4) {
+        const auto lo = static_cast<uint8_t>(wav[at]), hi = static_cast<uint8_t>(wav[at + 1]);
+        m = std::max(m, std::abs(static_cast<int>(static_cast<int16_t>(lo | (hi << 8)))));
+      }
+      return m;
+    };
+    EXPECT_EQ(peak(0, static_cast<size_t>(10 * 35 * 44.1)), 0);
+    EXPECT_GT(peak(static_cast<size_t>(12 * 35 * 44.1), audio.back().size() / 4), 1000);
+  }
+  EXPECT_TRUE(audio[0] == audio[1]) << "the same sound in both pacings";
+  EXPECT_TRUE(lastFrame[0] == lastFrame[1]) << "the same last frame in both pacings";
+}
+
 }  // namespace

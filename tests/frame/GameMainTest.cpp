@@ -122,14 +122,23 @@ TEST_F(GameTest, FramesArePacedToTheFramePeriod) {
 }
 
 TEST_F(GameTest, BusyWaitPacingPumpsUntilThePeriodHasPassed) {
-  WriteSettings("1 1 0 0 0 0 0 1 0 0 1");
-  backend_.SetPumpAdvance(5);
-  Script("70\n14 esc\n20");
-  ASSERT_EQ(GameMain(), 0);
-  EXPECT_EQ(BusyWaitPacing, 1);
-  // Seven pumps of 5 ms make a 35 ms frame; the input of the frame's last pump counts.
-  EXPECT_EQ(backend_.FrameCount(), 5 + 10);
-  EXPECT_EQ(backend_.LastFrame()->clock - backend_.Frame(5)->clock, 9u * 35);
+  // The pumps of a frame after its first move the clock by the pump advance, at least 1 ms;
+  // a frame ends with the first pump that reaches the period.
+  const struct {
+    uint32_t pumpAdvance, period;
+  } cases[] = {{0, 35}, {5, 35}, {10, 40}, {50, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pumpAdvance);
+    Restart("10\nesc\n20", "1 1 0 0 0 0 0 1 0 0 1");
+    backend_.SetPumpAdvance(c.pumpAdvance);
+    ASSERT_EQ(GameMain(), 0);
+    EXPECT_EQ(BusyWaitPacing, 1);
+    // One script step per frame however often a frame pumps: ten frames, then Escape.
+    EXPECT_EQ(backend_.StepsUsed(), 11u);
+    ASSERT_EQ(backend_.FrameCount(), 5 + 10);
+    for (int i = 6; i < 15; ++i)
+      EXPECT_EQ(backend_.Frame(i)->clock - backend_.Frame(i - 1)->clock, c.period) << i;
+  }
 }
 
 TEST_F(GameTest, TheGlobalKeysStartTheDrivingTestFromAnyScene) {
@@ -214,6 +223,7 @@ TEST_F(GameTest, EndSavesTheFrameWithTheBadgeAndLeavesTheScreenWithout) {
     Script("end\n2");
     ASSERT_EQ(StartUp(), 0);
     ASSERT_EQ(EndFrame(), 0);  // polls End
+    PresentFrame();
     DrawRect(0, 0, 320, 240, 0x336699, 1);
     ASSERT_EQ(EndFrame(), 0);  // saves the screenshot
     const uint32_t* screen = kit::ScreenPixels();

@@ -2,11 +2,12 @@
 
 namespace {
 
-// Polls the kit once per script step.
+// Polls the kit once per script step, a frame each.
 void PollSteps(InputState& in, int n) {
   for (int i = 0; i < n; ++i) {
     PumpMessages();
     in.Poll();
+    PresentFrame();
   }
 }
 
@@ -133,8 +134,11 @@ TEST_F(InputTest, KeyCastScreenChoosesSixButtonsAndWritesTheFile) {
   ASSERT_EQ(file.size(), 136u);
   EXPECT_EQ(file.substr(16, 24), Masks({0x10, 0x20, 0x40, 0x80, 0x200, 0x800}));
   EXPECT_EQ(file.substr(64), std::string("\nこのファイルを消去しますと、キーキャストの設定がデフォルトに戻ります。", 72));
-  // The screen printed its texts and waited 700 ms after each of the six buttons.
-  EXPECT_EQ(GetMillis(0), 6u * 700);
+  // The screen showed a prompt, then the button taken, for each of the six buttons, and
+  // waited 700 ms after each before the next prompt (or the closing text).
+  ASSERT_EQ(backend_.FrameCount(), 13);
+  for (int b = 0; b < 6; ++b)
+    EXPECT_EQ(backend_.Frame(2 * b + 2)->clock - backend_.Frame(2 * b + 1)->clock, 700u) << b;
   EXPECT_EQ(kit::ScreenLogText(), "");
   bool sawDone = false;
   for (const std::string& s : kit::ScreenPrintHistory()) sawDone = sawDone || s.find("[TAB]") != std::string::npos;

@@ -77,14 +77,19 @@ TEST_F(KitTest, PumpEndsWhenTheScriptRunsOutOrTheWindowCloses) {
   ASSERT_TRUE(kit::ParseInputScript("2 z\n\n# nothing\nesc pad:0x10\nclose\n", steps, error)) << error;
   ASSERT_EQ(steps.size(), 5u);
   backend_.SetScript(steps);
+  // A step per frame: each pump below is the first after a presented frame.
   EXPECT_EQ(PumpMessages(), 0);
   EXPECT_EQ(IsKeyDown(kKeyZ), 1);
+  PresentFrame();
   EXPECT_EQ(PumpMessages(), 0);
+  PresentFrame();
   EXPECT_EQ(PumpMessages(), 0);
   EXPECT_EQ(IsKeyDown(kKeyZ), 0);
+  PresentFrame();
   EXPECT_EQ(PumpMessages(), 0);
   EXPECT_EQ(IsKeyDown(kKeyEscape), 1);
   EXPECT_EQ(ReadInputBits(kInputPad1), 0x10);
+  PresentFrame();
   EXPECT_EQ(PumpMessages(), -1);
   EXPECT_EQ(PumpMessages(), -1) << "a closed window stays closed";
 

@@ -33,6 +33,7 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height) {
   frame.width = width;
   frame.height = height;
   frame.clock = clock_;
+  pumpsOnStep_ = kMaxPumpsPerStep;
   frame.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
   for (uint32_t& p : frame.pixels) p &= 0x00FFFFFFu;
   if (presentHook_) presentHook_(frame);
@@ -88,19 +89,25 @@ std::vector<int16_t> HeadlessBackend::PullAudio(size_t frames) {
 }
 
 int HeadlessBackend::Pump(InputSnapshot& input) {
-  clock_ += pumpAdvance_;
-  RenderAudio(pumpAdvance_);
-  if (closed_ || nextStep_ >= script_.size()) {
-    closed_ = true;
-    input = InputSnapshot();
-    return -1;
-  }
-  const InputStep& step = script_[nextStep_++];
+  const bool repeat = !closed_ && pumpsOnStep_ < kMaxPumpsPerStep;
+  // A game that waits for its frame period by pumping must see the clock move.
+  const uint32_t advance = repeat ? std::max<uint32_t>(pumpAdvance_, 1) : pumpAdvance_;
+  clock_ += advance;
+  RenderAudio(advance);
   input = InputSnapshot();
-  for (int k : step.keys)
+  if (!repeat) {
+    if (closed_ || nextStep_ >= script_.size()) {
+      closed_ = true;
+      return -1;
+    }
+    step_ = script_[nextStep_++];
+    pumpsOnStep_ = 0;
+    if (step_.close) closed_ = true;
+  }
+  ++pumpsOnStep_;
+  for (int k : step_.keys)
     if (k >= 0 && k < 256) input.keys[k] = 1;
-  input.padBits = step.pad;
-  if (step.close) closed_ = true;
+  input.padBits = step_.pad;
   return closed_ ? -1 : 0;
 }
 

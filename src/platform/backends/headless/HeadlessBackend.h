@@ -1,11 +1,17 @@
 // A backend without a window, for tests, the headless runner and benchmarks.
 //
 // The clock is virtual: it moves only when the game sleeps (and by a chosen amount per pump).
-// Input comes from a script of steps, one step per PumpMessages; once the script is used up
-// the window counts as closed, so every wait of the game ends. Presented frames, message
-// boxes and the configuration the game opened with are kept for inspection. Audio is rendered
-// as the clock advances (by sleeps and pump advances, not by SetClock), so the music's timer
-// ticks fall on the virtual clock; what is rendered is captured for inspection.
+// Input comes from a script of steps, one step per frame whatever the game's pacing: the first
+// pump after a presented frame (and the very first pump) takes the next step, and further
+// pumps before the next frame see that step's input again. Such a repeated pump moves the
+// clock on by at least 1 ms, so a game that busy-waits for its frame period gets there even
+// when pumps advance nothing; and after kMaxPumpsPerStep pumps without a frame the next step
+// is taken anyway, so a wait for a key that shows nothing still sees the script go on. Once
+// the script is used up the window counts as closed, so every wait of the game ends.
+// Presented frames, message boxes and the configuration the game opened with are kept for
+// inspection. Audio is rendered as the clock advances (by sleeps and pump advances, not by
+// SetClock), so the music's timer ticks fall on the virtual clock; what is rendered is
+// captured for inspection.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +40,9 @@ struct HeadlessFrame {
 
 class HeadlessBackend : public Backend {
  public:
+  // Pumps in a row without a presented frame after which the next step is taken anyway.
+  static constexpr int kMaxPumpsPerStep = 10000;
+
   int Open(const BackendConfig& config, std::string& error) override;
   void Close() override;
   void SetTitle(const std::string& utf8) override { config_.titleUtf8 = utf8; }
@@ -59,9 +68,11 @@ class HeadlessBackend : public Backend {
   // Called with every frame as it is presented (before it may be dropped from the kept ones).
   void SetPresentHook(std::function<void(const HeadlessFrame&)> hook) { presentHook_ = std::move(hook); }
   void SetPumpAdvance(uint32_t ms) { pumpAdvance_ = ms; }
+  // The first pump after it takes the script's first step.
   void SetScript(std::vector<InputStep> steps) {
     script_ = std::move(steps);
     nextStep_ = 0;
+    pumpsOnStep_ = kMaxPumpsPerStep;
   }
   void AppendSteps(const InputStep& step, int count);
   void SetKeptFrames(size_t n) { keptFrames_ = n; }
@@ -118,6 +129,10 @@ class HeadlessBackend : public Backend {
   uint32_t pumpAdvance_ = 0;
   std::vector<InputStep> script_;
   size_t nextStep_ = 0;
+  InputStep step_;  // the step pumps see until the next frame
+  // Pumps that have seen step_; kMaxPumpsPerStep when the next pump takes a new step, as
+  // after a presented frame.
+  int pumpsOnStep_ = kMaxPumpsPerStep;
   bool closed_ = false;
   size_t keptFrames_ = 64;
   int frameCount_ = 0;
