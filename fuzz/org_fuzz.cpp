@@ -1,10 +1,13 @@
-// Reads outside data as an Org song file and as the head of a drum sample, and checks that
-// what is accepted keeps inside the song record's pools and the file's bytes.
+// Reads outside data as an Org song file, as the head of a drum sample and as the wave table,
+// and checks that what is accepted keeps inside the song record's pools and the file's bytes.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "sound/OrgDrumSample.h"
 #include "sound/OrgSongFile.h"
+#include "sound/OrgWaveTable.h"
 
 namespace {
 
@@ -48,10 +51,27 @@ void CheckDrum(const uint8_t* data, size_t size) {
     std::abort();
 }
 
+// The table holds the file's first bytes and silence after them, and nothing past it is
+// written.
+void CheckWaveTable(const uint8_t* data, size_t size) {
+  static int8_t table[kOrgWaveTableBytes + 16];
+  static const int8_t silence[kOrgWaveTableBytes] = {};
+  std::memset(table, 0x5A, sizeof(table));
+  FILE* f = size ? fmemopen(const_cast<uint8_t*>(data), size, "r") : nullptr;
+  const size_t read = ReadOrgWaveTable(f, table);
+  if (f) std::fclose(f);
+  if (read != (size < kOrgWaveTableBytes ? size : kOrgWaveTableBytes)) std::abort();
+  if (read && std::memcmp(table, data, read) != 0) std::abort();
+  if (std::memcmp(table + read, silence, kOrgWaveTableBytes - read) != 0) std::abort();
+  for (size_t i = kOrgWaveTableBytes; i < sizeof(table); ++i)
+    if (table[i] != 0x5A) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckSong(data, size);
   CheckDrum(data, size);
+  CheckWaveTable(data, size);
   return 0;
 }

@@ -37,9 +37,55 @@ printf '\x017 town.map x\n600 far.map y\n' > "$corpus/table/maps"
 printf '\x02---\n3 E 1 2 3\n800 F 1\n' > "$corpus/table/enemies"
 printf '\x03---\n0 1 2 3\n512 1\n' > "$corpus/table/parties"
 printf '\x041 0 1 2\n5 255 256 -2\n' > "$corpus/table/recipes"
-for target in png bmp path dict_decode dict_roundtrip wav org sound_list table; do
+# A wave table seed: two waves, the second cut short.
+{
+  for i in $(seq 0 255); do printf "\\x$(printf %02x $(( (i * 7) & 255 )))"; done
+  for i in $(seq 0 99); do printf '\x80\x7f'; done
+} > "$corpus/org/waves"
+# The settings seeds: the first byte picks peconfig.inf (0) or keycast.ini (1).
+mkdir -p "$corpus/settings"
+printf '\x00PELTO\r\n1 0 0 0 1 1 0 0 0 0 1\r\n' > "$corpus/settings/peconfig"
+printf '\x00h -5 +7 99999999999 -2147483648 12x 3\n' > "$corpus/settings/odd_numbers"
+{
+  printf '\x01\x08\x00\x00\x00\x01\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00'
+  printf '\x80\x00\x00\x00\x40\x00\x00\x00\x20\x00\x00\x00\x10\x00\x00\x00'
+  printf '\x00\x08\x00\x00\x00\x04\x00\x00'
+  for i in $(seq 6); do printf '\x00\x00\x00\x00'; done
+  printf '\nnotice'
+} > "$corpus/settings/keycast"
+printf '\x01\x08\x00\x00\x00\x01\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x80\x00' \
+  > "$corpus/settings/keycast_cut"
+# The save-side seeds: the first byte picks slot summaries (0), event flags of a current (1)
+# or older (2) save image, or the package file (3).
+mkdir -p "$corpus/save"
+{
+  printf '\x00'
+  for slot in 3 7; do
+    printf "\\x0$slot\\x00"
+    printf '\x2c\x01\x00\x00\x40\x01\x00\x00\x0a\x00\x00\x00\x14\x00\x00\x00\x10\x0e\x00\x00'
+    printf '%-64s%-36s' 'Town' 'line'
+    printf '\x01\x00\x02\x00\xff\xff\x00\x00'
+    printf '%-32s' 'Hero'
+  done
+  printf '\xff\xff\x00'
+} > "$corpus/save/slots"
+{ printf '\x01'; for i in $(seq 300); do printf '\x01\x00\x00\x80'; done; } > "$corpus/save/flags"
+{ printf '\x02'; for i in $(seq 161); do printf '\x00\x40\x00\x01'; done; } \
+  > "$corpus/save/older_flags"
+{ printf '\x03\x00\x00\x01\x00\x01\x00\x20\x20\x10\x00'; printf '%0200d' 0; } > "$corpus/save/package"
+for target in png bmp path dict_decode dict_roundtrip wav org sound_list table settings save; do
   mkdir -p "$corpus/$target"
+  asan=${ASAN_OPTIONS:-}
+  case $target in
+    # The image readers must refuse an allocation bomb, so a large allocation fails them.
+    # ASan's quarantine of freed blocks (256 MB by default) would fill that budget by itself.
+    png | bmp)
+      limits=(-rss_limit_mb=256 -malloc_limit_mb=256)
+      asan="${asan:+$asan:}quarantine_size_mb=32"
+      ;;
+    *) limits=(-rss_limit_mb=2048) ;;
+  esac
   echo "fuzzing $target for $seconds s"
-  ./build-fuzz/fuzz/${target}_fuzz -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -print_final_stats=0 "$corpus/$target" 2>&1 | tail -n 3
+  ASAN_OPTIONS="$asan" ./build-fuzz/fuzz/${target}_fuzz -max_total_time="$seconds" \
+    "${limits[@]}" -print_final_stats=0 "$corpus/$target" 2>&1 | tail -n 3
 done

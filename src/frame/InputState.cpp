@@ -3,17 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/KeyConfig.h"
 #include "platform/Kit.h"
 
 namespace {
 
 constexpr const char* kKeyCastFile = "keycast.ini";
 constexpr int kButtons = 10;
-constexpr int32_t kDefaultMasks[16] = {0x8, 0x1, 0x4, 0x2, 0x20, 0x40, 0x80, 0x10, 0x800, 0x400};
 // Written after the masks; never read back.
 constexpr char kKeyCastNotice[72] =
     "\nこのファイルを消去しますと、キーキャストの設定がデフォルトに戻ります。";
 static_assert(sizeof(kKeyCastNotice) == 72, "the notice is 71 bytes and its end mark");
+static_assert(sizeof(InputState::buttonMasks) == kKeyConfigMaskBytes,
+              "one mask per word of the file");
 
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
 bool ValidKey(int k) { return k >= 0 && k < 256; }
@@ -25,19 +27,13 @@ InputState::InputState() { LoadKeyConfig(); }
 InputState::~InputState() = default;
 
 void InputState::LoadKeyConfig() {
-  std::memcpy(buttonMasks, kDefaultMasks, sizeof(buttonMasks));
+  uint8_t bytes[kKeyConfigMaskBytes];
+  size_t got = 0;
   if (FILE* f = OpenGameFileToRead(kKeyCastFile, kMaxSettingsFileBytes)) {
-    // Only whole masks count: a file cut inside a mask leaves that button as it was.
-    uint8_t bytes[64];
-    const size_t got = std::fread(bytes, 1, sizeof(bytes), f);
+    got = std::fread(bytes, 1, sizeof(bytes), f);
     std::fclose(f);
-    for (size_t i = 0; i < got / 4; ++i) {
-      const uint8_t* b = bytes + 4 * i;
-      buttonMasks[i] = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
-                                            (static_cast<uint32_t>(b[3]) << 24));
-    }
   }
-  std::memcpy(buttonMasks, kDefaultMasks, 4 * sizeof(int32_t));
+  DecodeKeyConfig(bytes, got, buttonMasks);
 }
 
 void InputState::Poll() {
@@ -136,11 +132,8 @@ int InputState::RunKeyCastScreen() {
 
   FILE* f = OpenGameFileToWrite(kKeyCastFile, "wb");
   if (!f) return 0;
-  uint8_t bytes[64];
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t m = static_cast<uint32_t>(buttonMasks[i]);
-    for (int j = 0; j < 4; ++j) bytes[4 * i + j] = static_cast<uint8_t>(m >> (8 * j));
-  }
+  uint8_t bytes[kKeyConfigMaskBytes];
+  EncodeKeyConfig(buttonMasks, bytes);
   std::fwrite(bytes, 1, sizeof(bytes), f);
   std::fwrite(kKeyCastNotice, 1, sizeof(kKeyCastNotice), f);
   std::fclose(f);

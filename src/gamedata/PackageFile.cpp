@@ -14,7 +14,10 @@ PackageFile::~PackageFile() = default;
 void PackageFile::ReadPackage() {
   FILE* f = OpenGameFileToRead("system\\package16.grp", kMaxSettingsFileBytes);
   if (!f) return;
-  const size_t got = std::fread(buffer, 1, sizeof(buffer), f);
-  (void)got;
+  ReadPackageFrom(f);
   std::fclose(f);
+}
+
+size_t PackageFile::ReadPackageFrom(FILE* file) {
+  return file ? std::fread(buffer, 1, sizeof(buffer), file) : 0;
 }

@@ -1,7 +1,9 @@
 // The fixed data block and the header bytes of the save-slot files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 class PackageFile {
  public:
@@ -14,6 +16,9 @@ class PackageFile {
   // Fills the buffer from system\package16.grp when the file opens. Nothing reads the
   // buffer; the read is kept as part of the start-up.
   void ReadPackage();
+  // Fills the buffer from the start of an open file: a short file leaves the rest of the
+  // buffer as it was. The number of bytes read.
+  size_t ReadPackageFrom(FILE* file);
 
   // The start of a slot file's icon prefix: directory and the first bytes of its entry.
   uint8_t iconHeader[kIconHeaderBytes] = {};

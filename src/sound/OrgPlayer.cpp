@@ -9,6 +9,7 @@
 
 #include "platform/Kit.h"
 #include "sound/OrgSongFile.h"
+#include "sound/OrgWaveTable.h"
 
 namespace OrgPlayer {
 
@@ -17,6 +18,7 @@ namespace OrgPlayer {
 
 kit::SoundDevice* directSound = nullptr;
 int8_t waveTable[100 * 256] = {};
+static_assert(sizeof(waveTable) == kOrgWaveTableBytes, "the table holds the whole file");
 int melodyBuffers[8][8][2] = {PELTO_NONE16, PELTO_NONE16, PELTO_NONE16, PELTO_NONE16,
                               PELTO_NONE16, PELTO_NONE16, PELTO_NONE16, PELTO_NONE16};
 int drumBuffers[8] = {PELTO_NONE4, PELTO_NONE4};
@@ -128,9 +130,7 @@ int LoadWaveTable(const char* path) {
   if (!directSound || !path) return 0;
   FILE* f = OpenGameFileToRead(path, kMaxSongFileBytes);
   if (!f) return 0;
-  std::fill(std::begin(waveTable), std::end(waveTable), int8_t{0});
-  size_t got = std::fread(waveTable, 1, sizeof waveTable, f);
-  (void)got;  // a short file leaves the rest of the table silent
+  ReadOrgWaveTable(f, waveTable);
   std::fclose(f);
   return 1;
 }
