@@ -28,9 +28,7 @@ int KitInit() {
   if (s.initialized) return 0;
   s.backend = kit::GetBackend();
   s.lastError.clear();
-  if (s.logEnabled) {
-    if (FILE* f = OpenGameFileToWrite("AppLog.txt", "w")) std::fclose(f);
-  }
+  kit::StartAppLog();
   if (!s.backend) {
     s.lastError = "no display backend was chosen";
     kit::AppLog(s.lastError);

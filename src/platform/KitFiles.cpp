@@ -73,12 +73,18 @@ int OpenForReading(const char* path, long maxBytes, off_t& size) {
   if (!path) return -1;
   const std::string host = Paths().Resolve(path);
   if (host.empty()) return -1;
+  // Some devices act on being opened, so what is plainly no regular file is not opened at
+  // all; the check on the open file below still catches a swap in between.
+  struct stat st {};
+  if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    ReportRefused(path, "not a regular file");
+    return -1;
+  }
   Fd fd(open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) {
     if (!IsMissing(errno)) ReportRefused(path, std::strerror(errno));
     return -1;
   }
-  struct stat st {};
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     ReportRefused(path, "not a regular file");
     return -1;
@@ -135,10 +141,12 @@ FILE* FinishWritable(const char* path, Fd& fd, bool empty, const char* mode) {
   return f;
 }
 
-void ReportIfLink(const char* path, int dir, const std::string& name) {
+// Names what kept a file from being opened for writing when it is anything but a regular
+// file: a link (ELOOP), a folder (EISDIR) or a FIFO nobody reads (ENXIO) fail the open itself.
+void ReportIfNotRegular(const char* path, int dir, const std::string& name) {
   struct stat st {};
-  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-    ReportRefused(path, "a symbolic link");
+  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode)) return;
+  ReportRefused(path, S_ISLNK(st.st_mode) ? "a symbolic link" : "not a regular file");
 }
 
 }  // namespace
@@ -197,7 +205,7 @@ FILE* OpenGameFileToWrite(const char* path, const char* mode) {
                     (append ? O_APPEND : 0);
   Fd fd(openat(dir.get(), name.c_str(), flags, 0644));
   if (fd.get() < 0) {
-    if (errno == ELOOP) kit::ReportIfLink(path, dir.get(), name);
+    kit::ReportIfNotRegular(path, dir.get(), name);
     return nullptr;
   }
   return kit::FinishWritable(path, fd, !append, append ? "ab" : "wb");

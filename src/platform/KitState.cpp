@@ -9,14 +9,33 @@ namespace kit {
 
 namespace {
 constexpr size_t kDrawLogLimit = 100000;
+constexpr size_t kPendingLogLimit = 256;
 }
 
 void AppLog(const std::string& line) {
-  if (!State().logEnabled) return;
+  KitState& s = State();
+  if (!s.logEnabled) return;
+  std::string stamped = std::to_string(GetMillis()) + ": " + line + "\n";
+  if (!s.logStarted) {
+    if (s.pendingLog.size() < kPendingLogLimit) s.pendingLog.push_back(std::move(stamped));
+    return;
+  }
   if (FILE* f = OpenGameFileToWrite("AppLog.txt", "a")) {
-    std::fprintf(f, "%u: %s\n", GetMillis(), line.c_str());
+    std::fputs(stamped.c_str(), f);
     std::fclose(f);
   }
+}
+
+void StartAppLog() {
+  KitState& s = State();
+  std::vector<std::string> pending;
+  pending.swap(s.pendingLog);
+  if (!s.logEnabled) return;
+  FILE* f = OpenGameFileToWrite("AppLog.txt", "w");
+  s.logStarted = true;
+  if (!f) return;
+  for (const std::string& line : pending) std::fputs(line.c_str(), f);
+  std::fclose(f);
 }
 
 void Fatal(const std::string& line) {

@@ -46,6 +46,10 @@ struct KitState {
   bool hardware3D = true, videoMemory = true;
   int textureBits = 32;
   bool logEnabled = true;
+  // AppLog.txt is started afresh by KitInit; lines logged before, such as a refused settings
+  // file, wait here until then.
+  bool logStarted = false;
+  std::vector<std::string> pendingLog;
   bool screenSaverAllowed = true;
 
   bool initialized = false;
@@ -79,8 +83,11 @@ inline KitState& State() {
   return state;
 }
 
-// Writes a line to AppLog.txt when the log is enabled.
+// Writes a line to AppLog.txt when the log is enabled; before KitInit the line is kept until
+// StartAppLog.
 void AppLog(const std::string& line);
+// Starts AppLog.txt afresh with the lines kept so far (KitInit).
+void StartAppLog();
 // Writes a line to AppLog.txt and ends the program with exit code -1.
 [[noreturn]] void Fatal(const std::string& line);
 

@@ -1,5 +1,13 @@
+#include <grp.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +46,129 @@ class TableLoaderTest : public GameDataTest {
     return std::filesystem::exists(HostPath("system/dllhost.out"));
   }
 };
+
+// One slot summary record as save\pelto.sav stores it: slot 3, HP 70 of 80, PP -5 of 40,
+// 123456 seconds, a place name filling its field, faces 34 35 -1 300, leader "LEADER".
+std::string SummaryRecord() {
+  std::string record;
+  auto put16 = [&](int v) {
+    record += static_cast<char>(v & 0xFF);
+    record += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto put32 = [&](int32_t v) {
+    for (int i = 0; i < 4; ++i) record += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put16(3);
+  for (int32_t v : {70, 80, -5, 40, 123456}) put32(v);
+  record += std::string(64, 'P');
+  record += std::string(36, '\x05');
+  for (int f : {34, 35, -1, 300}) put16(f);
+  record += "LEADER" + std::string(26, '\0');
+  return record;
+}
+
+// Every entry below a folder, by relative name.
+std::vector<std::string> Entries(const std::string& root) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    names.push_back(std::filesystem::relative(e.path(), root).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Records every entry made in the folders of a data tree while it watches, even one removed
+// again at once.
+class CreationWatch {
+ public:
+  explicit CreationWatch(const std::string& root) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    Watch(root);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+      if (e.is_directory()) Watch(e.path().string());
+  }
+  ~CreationWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  CreationWatch(const CreationWatch&) = delete;
+  CreationWatch& operator=(const CreationWatch&) = delete;
+
+  // The names made since the watch began.
+  std::vector<std::string> Made() {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (e->len > 0) names.emplace_back(e->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return names;
+  }
+
+ private:
+  void Watch(const std::string& folder) {
+    EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0) << folder;
+  }
+  int fd_;
+};
+
+// Exit codes of a child that could not be made a reader without write access.
+constexpr int kCannotDropRoot = 100;
+constexpr int kFolderStillWritable = 101;
+constexpr int kFolderUnreachable = 102;
+// An unprivileged user and group for a test running as root.
+constexpr uid_t kNobody = 65534;
+
+void SetModes(const std::string& root, mode_t folders, mode_t files) {
+  chmod(root.c_str(), folders);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    chmod(e.path().c_str(), e.is_directory() ? folders : files);
+}
+
+// Runs `body` in a child process that can read the data folder but not write it, and returns
+// the child's exit code (body's result). Root ignores permission bits, so as root the child
+// becomes an unprivileged user and the folder is made readable by others; otherwise the
+// folder loses its write bits for the child's run. The child never returns into the test.
+int RunWithoutWriteAccess(const std::string& root, const std::function<int()>& body) {
+  const bool asRoot = geteuid() == 0;
+  if (asRoot)
+    SetModes(root, 0755, 0644);
+  else
+    SetModes(root, 0555, 0444);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (asRoot && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(kCannotDropRoot);
+    if (access(root.c_str(), R_OK | X_OK) != 0) _exit(kFolderUnreachable);
+    if (access(root.c_str(), W_OK) == 0) _exit(kFolderStillWritable);
+    const int result = body();
+    std::fflush(nullptr);
+    _exit(result);
+  }
+  int status = 0;
+  const bool waited = pid > 0 && waitpid(pid, &status, 0) == pid;
+  SetModes(root, 0755, 0644);
+  if (!waited) {
+    ADD_FAILURE() << "cannot run the child: " << std::strerror(errno);
+    return -1;
+  }
+  if (!WIFEXITED(status)) {
+    ADD_FAILURE() << "the child ended without an exit code, status " << status;
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+// Why a child could not be run without write access, or empty when it ran.
+std::string WhyNoReaderWithoutWriteAccess(int code) {
+  if (code == kCannotDropRoot)
+    return "running as root, and switching to the unprivileged uid/gid 65534 is not permitted here";
+  if (code == kFolderUnreachable)
+    return "uid 65534 cannot reach the temporary folder (a parent folder is closed to others)";
+  return "";
+}
 
 TEST_F(TableLoaderTest, ItemRowsFollowTheFileOrderNotTheirNumbers) {
   WriteCoded("system/joker.orz", "id name desc ints\n---\n" + ItemLine(5, "A", "first", 1, 10) +
@@ -302,20 +433,7 @@ TEST_F(TableLoaderTest, LoadingResetsTheGameWithTheLoadedItems) {
 }
 
 TEST_F(TableLoaderTest, SlotSummariesAreReadFieldByField) {
-  std::string record;
-  auto put16 = [&](int v) {
-    record += static_cast<char>(v & 0xFF);
-    record += static_cast<char>((v >> 8) & 0xFF);
-  };
-  auto put32 = [&](int32_t v) {
-    for (int i = 0; i < 4; ++i) record += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  put16(3);
-  for (int32_t v : {70, 80, -5, 40, 123456}) put32(v);
-  record += std::string(64, 'P');  // a place name that fills its field
-  record += std::string(36, '\x05');
-  for (int f : {34, 35, -1, 300}) put16(f);
-  record += "LEADER" + std::string(26, '\0');
+  const std::string record = SummaryRecord();
   ASSERT_EQ(record.size(), 162u);
   WriteFile("save/pelto.sav", record + record.substr(0, 100));
   auto d = Load();
@@ -369,6 +487,115 @@ TEST_F(TableLoaderTest, TableWritersRefuseRowsTheGameWouldNotReadBack) {
   EXPECT_FALSE(encoders::EnemyPartyTableText({{0, {800}}}, text));
   EXPECT_FALSE(encoders::RecipeTableText(std::vector<encoders::RecipeRow>(513), text));
   EXPECT_FALSE(encoders::RecipeTableText({{780, {0, 0, 0}}}, text));
+}
+
+// The five database tables, one known row each, and whether a loaded GameData holds it.
+struct StoredTable {
+  const char* gamePath;
+  const char* hostPath;
+  bool coded;
+  std::string text;
+  std::function<bool(const GameData&)> loaded;
+};
+
+std::vector<StoredTable> FiveTables() {
+  return {
+      {"system\\joker.orz", "system/joker.orz", true,
+       "---\n" + ItemLine(0, "-", "-", 0) + ItemLine(1, "B", "b", 0, 20),
+       [](const GameData& d) {
+         return d.items[1].name[0] == 75 && d.items[1].ints[ItemRecord::kPrice] == 20;
+       }},
+      {"system\\filter.orz", "system/filter.orz", true, "7 town.map x\n",
+       [](const GameData& d) { return std::string(d.mapFileNames[7]) == "town.map"; }},
+      {"system\\spread.orz", "system/spread.orz", true,
+       "---\n" + EnemyLine(3, "E", {11, 12, 13, 14, 50}),
+       [](const GameData& d) { return d.enemies[3].ints[EnemyRecord::kHp] == 50; }},
+      {"ene\\party.txt", "ene/party.txt", false, "---\n" + PartyLine(4, {1, 2, 3}),
+       [](const GameData& d) { return d.enemyParties[4].ids[2] == 3; }},
+      {"system\\scare.orz", "system/scare.orz", true, "5 1 2 4\n",
+       [](const GameData& d) { return d.recipeResults[0] == 5; }},
+  };
+}
+
+class ReadOnlyDataTest : public TableLoaderTest {
+ protected:
+  void WriteTables(const std::vector<StoredTable>& tables) const {
+    for (const StoredTable& t : tables) {
+      if (t.coded)
+        WriteCoded(t.hostPath, t.text);
+      else
+        WritePlain(t.hostPath, t.text);
+    }
+  }
+};
+
+TEST_F(ReadOnlyDataTest, TablesLoadFromAFolderTheProcessCannotWrite) {
+  const std::vector<StoredTable> tables = FiveTables();
+  WriteTables(tables);
+  const std::vector<std::string> before = Entries(root_);
+  const int code = RunWithoutWriteAccess(root_, [&] {
+    auto d = std::make_unique<GameData>();
+    d->LoadDatabase();
+    int result = 0;
+    for (size_t i = 0; i < tables.size(); ++i)
+      if (!tables[i].loaded(*d)) result |= 1 << i;
+    if (Entries(root_) != before) result |= 1 << tables.size();
+    return result;
+  });
+  const std::string skip = WhyNoReaderWithoutWriteAccess(code);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_NE(code, kFolderStillWritable) << "the child could still write the data folder";
+  EXPECT_EQ(code, 0) << "bits 0-4: a table that did not load, in the order joker, filter, "
+                        "spread, party, scare; bit 5: the folder gained an entry";
+}
+
+TEST_F(ReadOnlyDataTest, ATableOverItsBoundIsNamedAndTheOthersStillLoad) {
+  const std::vector<StoredTable> tables = FiveTables();
+  for (size_t big = 0; big < tables.size(); ++big) {
+    SCOPED_TRACE(tables[big].gamePath);
+    WriteTables(tables);
+    // Sparse: the table's own rows, then zeros up to one byte past the bound.
+    ASSERT_EQ(truncate(HostPath(tables[big].hostPath).c_str(), kMaxTableFileBytes + 1), 0);
+    CreationWatch watch(root_);
+    testing::internal::CaptureStderr();
+    auto d = Load();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string name = std::string("pelto: ") + tables[big].gamePath + ": ";
+    EXPECT_NE(err.find(name + "refused: larger than 8388608 bytes\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(name + "not read, its table stays as it was\n"), std::string::npos) << err;
+    for (size_t i = 0; i < tables.size(); ++i)
+      EXPECT_EQ(tables[i].loaded(*d), i != big) << tables[i].gamePath;
+    // Not even for a moment: the tables are decoded in memory.
+    EXPECT_EQ(watch.Made(), std::vector<std::string>());
+    EXPECT_FALSE(TemporaryFileExists());
+  }
+}
+
+TEST_F(ReadOnlyDataTest, SlotSummariesLoadFromASaveFileTheProcessCannotWrite) {
+  WriteFile("save/pelto.sav", SummaryRecord());
+  const std::string save = HostPath("save/pelto.sav");
+  const int code = RunWithoutWriteAccess(root_, [&] {
+    int result = 0;
+    if (access(save.c_str(), W_OK) == 0) result |= 1;
+    auto d = std::make_unique<GameData>();
+    d->LoadDatabase();
+    const SlotSummary& s = d->slotSummaries[0];
+    if (s.slotId != 3 || s.hp != 70 || s.playSeconds != 123456) result |= 2;
+    if (std::strcmp(s.leaderName, "LEADER") != 0) result |= 4;
+    return result;
+  });
+  const std::string skip = WhyNoReaderWithoutWriteAccess(code);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_EQ(code, 0) << "bit 0: the save file was writable; bits 1-2: the summary was not read";
+}
+
+TEST_F(ReadOnlyDataTest, LoadingMakesNoSaveFileWhenThereIsNone) {
+  std::filesystem::create_directories(HostPath("save"));
+  CreationWatch watch(root_);
+  auto d = Load();
+  EXPECT_EQ(watch.Made(), std::vector<std::string>());
+  EXPECT_FALSE(std::filesystem::exists(HostPath("save/pelto.sav")));
+  EXPECT_EQ(d->slotSummaries[0].slotId, -1);
 }
 
 }  // namespace
