@@ -14,7 +14,10 @@ std::shared_ptr<Pixmap> LoadPixmap(const char* path) {
   std::vector<uint8_t> data;
   if (!path || !ReadWholeGameFile(path, data, kMaxImageFileBytes)) return nullptr;
   auto pix = std::make_shared<Pixmap>();
-  if (!DecodeImage(data.data(), data.size(), *pix)) return nullptr;
+  if (!DecodeImage(data.data(), data.size(), *pix)) {
+    LogFileProblem(path, "not a picture the kit can read");
+    return nullptr;
+  }
   return pix;
 }
 

@@ -81,9 +81,11 @@ int LoadSoundFile(const char* path) {
 
   std::vector<uint8_t> bytes;
   kit::WavSound wav;
-  if (!ReadWholeGameFile(path, bytes, kMaxSoundFileBytes) ||
-      !kit::ReadWav(bytes.data(), bytes.size(), wav))
+  if (!ReadWholeGameFile(path, bytes, kMaxSoundFileBytes)) return -1;
+  if (!kit::ReadWav(bytes.data(), bytes.size(), wav)) {
+    LogFileProblem(path, "not a sound the kit can play");
     return -1;
+  }
   kit::AudioMixer& mixer = kit::KitMixer();
   const uint32_t size = static_cast<uint32_t>(wav.samples.size());
   const int id = mixer.CreateBuffer(wav.format, size);
