@@ -46,8 +46,9 @@ class Backend {
   // when the host has no sound; the game then runs silent.
   virtual bool StartAudio(AudioMixer& /*mixer*/) { return false; }
   virtual void StopAudio() {}
-  // True when the backend renders audio as its own clock advances rather than in real time:
-  // then the mixer runs the periodic timer's ticks at their sample positions as it renders.
+  // True when the backend's clock is virtual and audio is rendered as it advances: the
+  // periodic timer then never runs on a thread of real time, even without sound. (With sound,
+  // every backend has the mixer run the timer's ticks at their frames.)
   virtual bool RendersAudioOnItsClock() const { return false; }
 };
 

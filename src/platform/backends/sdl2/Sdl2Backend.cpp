@@ -303,16 +303,6 @@ void Sdl2Backend::MessageBox(const std::string& textUtf8, const std::string& cap
   }
 }
 
-namespace {
-
-void PullMixer(void* mixer, Uint8* stream, int bytes) {
-  const size_t frameBytes = AudioMixer::kOutputChannels * sizeof(int16_t);
-  const size_t frames = static_cast<size_t>(bytes) / frameBytes;
-  static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), frames);
-}
-
-}  // namespace
-
 bool Sdl2Backend::StartAudio(AudioMixer& mixer) {
   StopAudio();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -324,10 +314,10 @@ bool Sdl2Backend::StartAudio(AudioMixer& mixer) {
   want.freq = static_cast<int>(AudioMixer::kOutputRate);
   want.format = AUDIO_S16SYS;
   want.channels = AudioMixer::kOutputChannels;
-  // About 23 ms: short enough that a note starts with its timer tick, long enough not to
-  // starve on a busy machine.
+  // About 23 ms, long enough not to starve on a busy machine. Notes do not wait for a block:
+  // the mixer runs the music's ticks at their frames inside it.
   want.samples = 1024;
-  want.callback = PullMixer;
+  want.callback = AudioMixer::FillOutput;
   want.userdata = &mixer;
   SDL_AudioSpec have;
   audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
