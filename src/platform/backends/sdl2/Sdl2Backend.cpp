@@ -7,6 +7,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/HostSystem.h"
+#include "platform/backends/sdl2/Sdl2FrameFit.h"
 #include "platform/backends/sdl2/Sdl2KeyMap.h"
 
 namespace kit {
@@ -81,8 +82,6 @@ int Sdl2Backend::Open(const BackendConfig& config, std::string& error) {
     Close();
     return -1;
   }
-  // The logical size letterboxes the frame inside a full-screen desktop of another shape.
-  SDL_RenderSetLogicalSize(renderer_, config.width, config.height);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -150,7 +149,6 @@ bool Sdl2Backend::EnsureTexture(int width, int height) {
     return false;
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  SDL_RenderSetLogicalSize(renderer_, width, height);
   textureWidth_ = width;
   textureHeight_ = height;
   return true;
@@ -160,9 +158,18 @@ void Sdl2Backend::Present(const uint32_t* pixels, int width, int height) {
   if (renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
   if (!EnsureTexture(width, height)) return;
   SDL_UpdateTexture(texture_, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));
+  ShowTexture();
+}
+
+void Sdl2Backend::ShowTexture() {
+  if (renderer_ == nullptr || texture_ == nullptr) return;
+  int areaW = 0, areaH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &areaW, &areaH) != 0) return;
+  const FrameRect fit = FitFrame(textureWidth_, textureHeight_, areaW, areaH);
+  const SDL_Rect target{fit.x, fit.y, fit.w, fit.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 

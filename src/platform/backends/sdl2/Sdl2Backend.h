@@ -1,6 +1,6 @@
-// The backend for a real desktop: an SDL2 window scaled nearest-neighbour, keyboard and game
-// controllers, SDL's millisecond clock, its message boxes and an audio device that pulls the
-// kit's mixer from SDL's audio thread.
+// The backend for a real desktop: an SDL2 window (in full screen the frame at a whole-number
+// scale, centred), keyboard and game controllers, SDL's millisecond clock, its message boxes
+// and an audio device that pulls the kit's mixer from SDL's audio thread.
 #pragma once
 
 #include <array>
@@ -47,12 +47,16 @@ class Sdl2Backend : public Backend {
   void AddController(int deviceIndex);
   void RemoveController(int32_t instanceId);
   bool IsMinimised() const;
+  bool HasLostFocus() const;
   void FillSnapshot(InputSnapshot& input) const;
   bool EnsureTexture(int width, int height);
+  // Shows the texture as the last frame left it.
+  void ShowTexture();
 
   bool open_ = false;
   bool closed_ = false;
   bool minimised_ = false;
+  bool focusLost_ = false;
   bool controllersStarted_ = false;
   bool screenSaverBlocked_ = false;
   bool cursorHidden_ = false;
