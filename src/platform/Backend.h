@@ -32,8 +32,16 @@ class Backend {
   virtual void SetTitle(const std::string& utf8) = 0;
   // Shows a frame of 0x00RRGGBB pixels.
   virtual void Present(const uint32_t* pixels, int width, int height) = 0;
-  // Handles pending events and updates input. 0, or -1 once the window has closed.
+  // Handles pending events and updates input, without waiting. 0, or -1 once the window has
+  // closed.
   virtual int Pump(InputSnapshot& input) = 0;
+  // False while the window is minimised or another window has the input focus, as of the
+  // events handled so far. A window never told about its focus counts as active.
+  virtual bool IsActive() { return true; }
+  // Waits until an event arrives or timeoutMs passes, sleeping rather than polling, then
+  // handles every pending event as Pump does but leaves the input alone; 0 only handles what
+  // is pending. 0, or -1 once the window has closed.
+  virtual int WaitForEvents(uint32_t /*timeoutMs*/) { return 0; }
   virtual uint32_t Millis() = 0;
   virtual void Sleep(uint32_t ms) = 0;
   // Calendar time: whole seconds since 1970 and the milliseconds within the second.

@@ -17,8 +17,6 @@ namespace {
 static_assert(SDL_NUM_SCANCODES == 512, "the held-key table in Sdl2Backend.h assumes 512");
 static_assert(SDL_CONTROLLER_BUTTON_MAX <= 32, "controller buttons are passed as a 32-bit mask");
 
-constexpr uint32_t kMinimisedPollMs = 100;
-
 // SDL falls back to these when there is no display at all. A game window nobody can see is
 // worse than a clear failure, so they are used only when asked for by name.
 bool IsStandInDriver(const char* name) {
@@ -49,6 +47,7 @@ int Sdl2Backend::Open(const BackendConfig& config, std::string& error) {
   Close();
   closed_ = false;
   minimised_ = false;
+  focusLost_ = false;
   scancodeDown_.fill(false);
 
   // Read by SDL when video starts; left unset, SDL would block the screen saver itself.
@@ -180,20 +179,32 @@ int Sdl2Backend::Pump(InputSnapshot& input) {
   }
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
-  while (!closed_ && IsMinimised()) {
-    if (SDL_WaitEventTimeout(&event, kMinimisedPollMs)) {
-      HandleEvent(event);
-      while (SDL_PollEvent(&event)) HandleEvent(event);
-    }
-  }
   FillSnapshot(input);
   return closed_ ? -1 : 0;
 }
 
+int Sdl2Backend::WaitForEvents(uint32_t timeoutMs) {
+  if (!open_ || closed_) return -1;
+  SDL_Event event;
+  if (timeoutMs > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs))) {
+    HandleEvent(event);
+  }
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  return closed_ ? -1 : 0;
+}
+
+bool Sdl2Backend::IsActive() { return !IsMinimised() && !HasLostFocus(); }
+
+// In both checks the event and the window's flags must agree: a lost "restored" or "focus
+// gained" event must not leave the game waiting for ever.
 bool Sdl2Backend::IsMinimised() const {
-  // Both must agree: a lost "restored" event must not leave the game waiting for ever.
   return minimised_ && window_ != nullptr &&
          (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Sdl2Backend::HasLostFocus() const {
+  return focusLost_ && window_ != nullptr &&
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) == 0;
 }
 
 void Sdl2Backend::HandleEvent(const SDL_Event& event) {
@@ -237,17 +248,18 @@ void Sdl2Backend::HandleWindowEvent(const SDL_WindowEvent& event) {
       minimised_ = false;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      focusLost_ = true;
       // The key-up of a key held during alt-tab goes to another window.
       scancodeDown_.fill(false);
       break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focusLost_ = false;
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
-      // The game may be busy or waiting on a message box; keep its last frame on screen.
-      if (renderer_ != nullptr && texture_ != nullptr) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-      }
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The game may be busy, waiting on a message box or waiting while inactive; keep its
+      // last frame on screen.
+      ShowTexture();
       break;
     default:
       break;

@@ -32,6 +32,8 @@ class Sdl2Backend : public Backend {
   void SetTitle(const std::string& utf8) override;
   void Present(const uint32_t* pixels, int width, int height) override;
   int Pump(InputSnapshot& input) override;
+  bool IsActive() override;
+  int WaitForEvents(uint32_t timeoutMs) override;
   uint32_t Millis() override;
   void Sleep(uint32_t ms) override;
   void CalendarTime(int64_t& seconds, int& millis) override;
