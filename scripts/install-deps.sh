@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   unifont fonts-misaki
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox x11-utils x11-apps python3
 )
 
 missing=()

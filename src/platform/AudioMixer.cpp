@@ -210,6 +210,8 @@ bool AudioMixer::StopTimer() { return timer_.Stop(); }
 
 void AudioMixer::SetTimerMode(PeriodicTimer::Mode mode) { timer_.SetMode(mode); }
 
+PeriodicTimer::Mode AudioMixer::TimerMode() const { return timer_.GetMode(); }
+
 void AudioMixer::Reset() {
   timer_.Stop();
   std::unordered_map<int, std::unique_ptr<Buffer>> doomed;
@@ -278,6 +280,14 @@ void AudioMixer::Mix(int16_t* out, size_t frames) {
     out += 2 * chunk;
     frames -= chunk;
   }
+}
+
+void AudioMixer::FillOutput(void* mixer, uint8_t* stream, int bytes) {
+  if (bytes <= 0) return;
+  constexpr size_t kFrameBytes = kOutputChannels * sizeof(int16_t);
+  const size_t frames = static_cast<size_t>(bytes) / kFrameBytes;
+  static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), frames);
+  std::memset(stream + frames * kFrameBytes, 0, static_cast<size_t>(bytes) - frames * kFrameBytes);
 }
 
 }  // namespace kit

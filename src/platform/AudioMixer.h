@@ -1,8 +1,10 @@
 // The kit's audio device: secondary buffers mixed in software into one 44,100 Hz stereo
 // stream of 16-bit samples, and the periodic timer the music sequencer runs on. The backend
-// pulls the stream with Mix: the SDL2 backend from the sound card's callback, the headless
-// backend as its virtual clock advances (and there the timer ticks are run by Mix itself, at
-// their exact frames).
+// pulls the stream with Mix: the SDL2 backend from the sound card's callback (FillOutput),
+// the headless backend as its virtual clock advances. Whenever something pulls the stream the
+// timer is manual and Mix runs its ticks at their exact frames, so a note starts on the
+// sample its step puts it on, whatever size of block the card asks for; only where nothing
+// mixes does the timer run on a thread of its own.
 //
 // Resampling takes the nearest earlier sample (no interpolation): buffer position advances by
 // frequency / 44,100 frames per output frame in 32.32 fixed point, so the output is exactly
@@ -56,18 +58,22 @@ class AudioMixer : public SoundDevice {
   // manual timer, each tick that falls due is run between the chunks it separates, without
   // the mixer lock, so the tick may take the sequencer lock and call back in.
   void Mix(int16_t* out, size_t frames);
+  // The sound card's callback, shaped as SDL's: fills `bytes` bytes of stream with the mix of
+  // the AudioMixer at `mixer` (a trailing part of a frame is left silent).
+  static void FillOutput(void* mixer, uint8_t* stream, int bytes);
 
   // Stops a running timer and changes how the next one runs.
   void SetTimerMode(PeriodicTimer::Mode mode);
   // Stops the timer and releases every buffer (the kit's end).
   void Reset();
 
-  // Inspection, for tests: the play position in bytes, the frequency, the live buffers and
-  // the frames rendered since construction.
+  // Inspection, for tests: the play position in bytes, the frequency, the live buffers, the
+  // frames rendered since construction and how the timer runs.
   bool GetPosition(int id, uint32_t& byteOffset);
   bool GetFrequency(int id, uint32_t& hz);
   size_t BufferCount();
   uint64_t FramesMixed();
+  PeriodicTimer::Mode TimerMode() const;
 
  private:
   struct Buffer;

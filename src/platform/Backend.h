@@ -32,8 +32,16 @@ class Backend {
   virtual void SetTitle(const std::string& utf8) = 0;
   // Shows a frame of 0x00RRGGBB pixels.
   virtual void Present(const uint32_t* pixels, int width, int height) = 0;
-  // Handles pending events and updates input. 0, or -1 once the window has closed.
+  // Handles pending events and updates input, without waiting. 0, or -1 once the window has
+  // closed.
   virtual int Pump(InputSnapshot& input) = 0;
+  // False while the window is minimised or another window has the input focus, as of the
+  // events handled so far. A window never told about its focus counts as active.
+  virtual bool IsActive() { return true; }
+  // Waits until an event arrives or timeoutMs passes, sleeping rather than polling, then
+  // handles every pending event as Pump does but leaves the input alone; 0 only handles what
+  // is pending. 0, or -1 once the window has closed.
+  virtual int WaitForEvents(uint32_t /*timeoutMs*/) { return 0; }
   virtual uint32_t Millis() = 0;
   virtual void Sleep(uint32_t ms) = 0;
   // Calendar time: whole seconds since 1970 and the milliseconds within the second.
@@ -46,8 +54,9 @@ class Backend {
   // when the host has no sound; the game then runs silent.
   virtual bool StartAudio(AudioMixer& /*mixer*/) { return false; }
   virtual void StopAudio() {}
-  // True when the backend renders audio as its own clock advances rather than in real time:
-  // then the mixer runs the periodic timer's ticks at their sample positions as it renders.
+  // True when the backend's clock is virtual and audio is rendered as it advances: the
+  // periodic timer then never runs on a thread of real time, even without sound. (With sound,
+  // every backend has the mixer run the timer's ticks at their frames.)
   virtual bool RendersAudioOnItsClock() const { return false; }
 };
 

@@ -48,6 +48,7 @@ int KitInit() {
   s.screen.assign(static_cast<size_t>(s.screenW) * s.screenH, 0);
   if (s.maskCreated) s.mask.assign(s.screen.size(), 0);
   s.windowClosed = false;
+  s.framesPresented = 0;
   s.input = kit::InputSnapshot();
   s.mt.seed(s.backend->Millis());
   kit::StartKitSound(*s.backend);
@@ -64,9 +65,10 @@ int KitEnd() {
   if (!s.initialized) return 0;
   kit::EndKitSound();
   kit::ReleaseAllImages();
+  // While the backend is open: its clock may start again from 0 once closed.
+  kit::AppLog("ended after " + std::to_string(s.framesPresented) + " frames");
   s.backend->Close();
   s.initialized = false;
-  kit::AppLog("ended");
   return 0;
 }
 
@@ -127,6 +129,11 @@ int PumpMessages() {
   if (!s.initialized) return -1;
   if (s.windowClosed) return -1;
   if (s.backend->Pump(s.input) != 0) s.windowClosed = true;
+  if (!s.windowClosed && !s.backend->IsActive()) {
+    kit::WaitWhileInactive();
+    // The devices as they are now that the window is back.
+    if (!s.windowClosed && s.backend->Pump(s.input) != 0) s.windowClosed = true;
+  }
   return s.windowClosed ? -1 : 0;
 }
 

@@ -39,7 +39,8 @@ int SetLogEnabled(int on);
 // Recorded before KitInit. Returns the previous setting.
 int SetScreenSaverAllowed(int allowed);
 // Handles window events and reads the devices. 0, or -1 once the window has closed.
-// Waits while the window is minimised.
+// While the window is inactive (minimised, or another window has the input focus) it waits,
+// handling events, and so do PresentFrame and drawing; the clock and the sound run on.
 int PumpMessages();
 // Milliseconds of the kit's clock; it wraps, so only differences mean anything.
 uint32_t GetMillis(int unused = 0);

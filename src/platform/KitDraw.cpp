@@ -84,6 +84,7 @@ void CopyKeyed(uint32_t* __restrict dst, size_t dstStride, const uint32_t* __res
 class Painter {
  public:
   Painter() {
+    WaitWhileInactive();
     KitState& s = State();
     screen_ = s.screen.data();
     stride_ = s.screenW;
@@ -223,6 +224,7 @@ int SetDrawTarget(int target) {
 
 int ClearDrawTarget() {
   kit::KitState& s = State();
+  kit::WaitWhileInactive();
   kit::LogDrawCall("ClearDrawTarget", {});
   std::fill(s.screen.begin(), s.screen.end(), 0u);
   return 0;

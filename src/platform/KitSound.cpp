@@ -45,11 +45,15 @@ void StartKitSound(Backend& backend) {
   EndKitSound();
   AudioMixer& mixer = KitMixer();
   mixer.Reset();
-  mixer.SetTimerMode(backend.RendersAudioOnItsClock() ? PeriodicTimer::Mode::kManual
-                                                      : PeriodicTimer::Mode::kThread);
+  // Whatever pulls the mix runs the music's ticks at their exact frames; a timer thread
+  // could only start a note at the next block the card asks for. The thread is left for a
+  // host without sound, and never runs on a virtual clock.
+  mixer.SetTimerMode(PeriodicTimer::Mode::kManual);
   SoundKit& sound = Sound();
   sound.backend = &backend;
   sound.attached = backend.StartAudio(mixer);
+  if (!sound.attached && !backend.RendersAudioOnItsClock())
+    mixer.SetTimerMode(PeriodicTimer::Mode::kThread);
   AppLog(sound.attached ? "audio started" : "no audio device: the game runs silent");
 }
 

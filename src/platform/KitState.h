@@ -68,6 +68,8 @@ struct KitState {
 
   InputSnapshot input;
   bool windowClosed = false;
+  // Frames presented since KitInit; the log names the count where the game waits.
+  uint64_t framesPresented = 0;
 
   std::mt19937 mt{5489u};
   uint32_t crandState = 1;
@@ -105,6 +107,13 @@ ImageSlot* FindImage(int handle);
 void DrawScreenLog(std::vector<uint32_t>& pixels, int w, int h);
 // Frees images and masks (KitEnd and tests).
 void ReleaseAllImages();
+
+// Returns at once while the window is active; otherwise waits, handling events, until it is
+// active again or closed (then windowClosed is set). Drawing calls this before each
+// operation.
+void WaitWhileInactive();
+// PresentFrame: handles the events that came since the last pump, then waits as above.
+void HandleEventsThenWait();
 
 class AudioMixer;
 // KitInit: resets the audio device and offers it to the backend. KitEnd: stops the timer and

@@ -113,7 +113,9 @@ int ClearScreenPrint() {
 int PresentFrame() {
   kit::KitState& s = State();
   if (!s.initialized) return -1;
+  kit::HandleEventsThenWait();
   kit::LogDrawCall("PresentFrame", {});
+  ++s.framesPresented;
   if (s.screenLog.empty()) {
     s.backend->Present(s.screen.data(), s.screenW, s.screenH);
     return 0;

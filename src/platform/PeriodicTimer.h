@@ -1,7 +1,7 @@
 // The periodic timer the music sequencer runs on, in place of the multimedia timer. Two
-// modes: a thread of its own that keeps absolute deadlines (a real sound card), or manual
-// ticks that the audio mixer runs at exact sample positions as it renders (the headless
-// backend, whose clock is virtual).
+// modes: manual ticks that the audio mixer runs at exact sample positions as it renders
+// (whenever a sound card or the headless backend pulls the mix), or a thread of its own that
+// keeps absolute deadlines (left for a host where nothing mixes).
 #pragma once
 
 #include <condition_variable>

@@ -15,6 +15,7 @@ enum : int16_t {
   kCharm = 14,     // 206
   kBat = 15,       // 101
   kRobe = 16,      // 205
+  kBoots = 17,     // 204, the last kind full-body armour covers
   kEsp = 20,       // 301
   kOwn = 21,       // 313
   kEsp2 = 22,      // 302
@@ -36,6 +37,7 @@ class EquipmentRulesTest : public RulesTest {
     Define(kCharm, 206);
     Define(kBat, 101).ints[ItemRecord::kBonusAttack] = 4;
     Define(kRobe, 205);
+    Define(kBoots, 204);
     Define(kEsp, 301);
     Define(kOwn, 313);
     Define(kEsp2, 302);
@@ -87,6 +89,9 @@ TEST_F(EquipmentRulesTest, EquipFromInventoryKeepsOneItemOfEachArmourKind) {
   const EquipCase cases[] = {
       {"full-body armour over a helmet", {{1, kHelmet}}, kFullBody, 2, 1, kWholeBody},
       {"full-body armour over gloves", {{0, kGloves}}, kFullBody, 3, 1, kWholeBody},
+      {"full-body armour over leg armour", {{2, kBoots}}, kFullBody, 3, 1, kWholeBody},
+      {"leg armour under full-body armour", {{2, kFullBody}}, kBoots, 3, 1, kOtherItem},
+      {"leg armour beside gloves", {{0, kGloves}}, kBoots, 3, 0, nullptr},
       {"a helmet under full-body armour", {{1, kFullBody}}, kHelmet, 2, 1, kOtherItem},
       {"full-body armour into the helmet's own slot", {{1, kHelmet}}, kFullBody, 1, 0, nullptr},
       {"a second full-body armour", {{1, kFullBody}}, kRobe, 2, 1, kOtherItem},

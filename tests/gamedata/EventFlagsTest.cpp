@@ -3,25 +3,24 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "gamedata/EventFlags.h"
 
 namespace {
 
-TEST(EventFlags, MaskTableHoldsTheSingleBits) {
-  const EventFlags flags;
-  for (int k = 0; k < 32; ++k) EXPECT_EQ(flags.masks[k], 1u << k) << k;
-}
-
 TEST(EventFlags, FlagNIsBitNMod32OfWordNDiv32) {
-  const struct Case {
+  struct Case {
     int32_t flag;
     int word;
     uint32_t bits;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {0, 0, 0x1u},       {31, 0, 0x80000000u},       {32, 1, 0x1u}, {28799, 899, 0x80000000u},
       {28800, 900, 0x1u}, {32767, 1023, 0x80000000u},
   };
+  // Every bit of a word, each on its own.
+  for (int k = 0; k < 32; ++k) cases.push_back({7 * 32 + k, 7, 1u << k});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flag);
     auto flags = std::make_unique<EventFlags>();

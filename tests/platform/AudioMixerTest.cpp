@@ -365,6 +365,22 @@ TEST(AudioMixerTest, CreateRefusesWhatItCannotPlayAndWriteStaysInside) {
   EXPECT_TRUE(m.SetPosition(odd, 3));
 }
 
+TEST(AudioMixerTest, TheCardCallbackFillsWholeFramesAndSilencesAPartOfOne) {
+  AudioMixer m(PeriodicTimer::Mode::kManual);
+  const int id = MakeRamp(m, 64);
+  ASSERT_TRUE(m.Play(id, true));
+  // Three frames and two bytes of a fourth, in a stream the card left dirty.
+  std::vector<uint8_t> stream(3 * 4 + 2, 0xAA);
+  AudioMixer::FillOutput(&m, stream.data(), static_cast<int>(stream.size()));
+  const std::vector<uint8_t> expected = Bytes16({0, 0, 100, 100, 200, 200});
+  EXPECT_EQ(std::vector<uint8_t>(stream.begin(), stream.begin() + 12), expected);
+  EXPECT_EQ(stream[12], 0);
+  EXPECT_EQ(stream[13], 0);
+  EXPECT_EQ(m.FramesMixed(), 3u);
+  AudioMixer::FillOutput(&m, stream.data(), 0);
+  EXPECT_EQ(m.FramesMixed(), 3u);
+}
+
 // ---- the timer ----------------------------------------------------------------------------
 
 struct PeriodCase {

@@ -135,6 +135,24 @@ TEST_F(KitTest, RectanglesExcludeRightAndBottomEdges) {
   EXPECT_EQ(Pixel(19, 15), 0u);
 }
 
+TEST_F(KitTest, AnOutlineRunsAlongTheLastColumnAndRowInside) {
+  // By position, not by count: an edge drawn one pixel out has as many pixels.
+  struct Case {
+    int x1, y1, x2, y2;
+  } const cases[] = {{10, 10, 20, 15}, {3, 4, 7, 8}, {-2, -3, 4, 5}, {315, 236, 330, 250}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2);
+    Fill(0);
+    DrawRect(c.x1, c.y1, c.x2, c.y2, 0xFFFFFF, 0);
+    for (int y = 0; y < GetScreenHeight(); ++y)
+      for (int x = 0; x < GetScreenWidth(); ++x) {
+        const bool inside = x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+        const bool edge = x == c.x1 || x == c.x2 - 1 || y == c.y1 || y == c.y2 - 1;
+        ASSERT_EQ(Pixel(x, y), inside && edge ? 0xFFFFFFu : 0u) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(KitTest, ClipRectangleLimitsAllDrawing) {
   int img = MakeImage(Solid(50, 50, 0x00FF00));
   SetClipRect(5, 6, 10, 12);
@@ -174,6 +192,32 @@ TEST_F(KitTest, ImagesDrawClippedAtScreenEdges) {
   EXPECT_EQ(Pixel(1, 1), Rgb(12, 21, 1));
   EXPECT_EQ(Pixel(2, 2), Rgb(13, 22, 1));
   EXPECT_EQ(Pixel(3, 3), 0u);
+}
+
+TEST_F(KitTest, APartStartingLeftOfOrAboveTheImageKeepsItsPixelsInPlace) {
+  // Source (sx, sy) lands on (x, y): the part of the rectangle outside the image is left
+  // out, and the image's own pixels stay where the rectangle puts them.
+  Pixmap pix = Solid(4, 4, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) pix.At(x, y) = 0xFF000000u | Rgb(10 + x, 20 + y, 1);
+  const int img = MakeImage(pix);
+  struct Case {
+    int srcX, srcY, w, h;
+  } const cases[] = {{-2, 0, 4, 2}, {0, -3, 2, 5}, {-1, -1, 3, 3}, {-5, 1, 8, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "source " << c.srcX << "," << c.srcY << " " << c.w << "x"
+                                    << c.h);
+    Fill(0);
+    constexpr int kX = 50, kY = 60;
+    ASSERT_EQ(DrawImagePart(kX, kY, c.srcX, c.srcY, c.w, c.h, img, 0), 0);
+    for (int y = kY - 6; y < kY + 10; ++y)
+      for (int x = kX - 6; x < kX + 10; ++x) {
+        const int sx = c.srcX + x - kX, sy = c.srcY + y - kY;
+        const bool drawn = x >= kX && x < kX + c.w && y >= kY && y < kY + c.h && sx >= 0 &&
+                           sx < 4 && sy >= 0 && sy < 4;
+        ASSERT_EQ(Pixel(x, y), drawn ? Rgb(10 + sx, 20 + sy, 1) : 0u) << x << "," << y;
+      }
+  }
 }
 
 TEST_F(KitTest, InvalidHandlesDrawNothing) {

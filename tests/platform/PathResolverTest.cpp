@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Kit.h"
+
 namespace {
 
 using kit::PathResolver;
@@ -131,11 +133,19 @@ TEST_F(PathResolverTreeTest, Resolves) {
 }
 
 TEST_F(PathResolverTreeTest, ResolvedNamesOpen) {
+  // The kit's own file calls go through the one resolver that SetDataRoot points.
+  const std::string savedRoot = kit::Paths().Root();
+  SetDataRoot(root_.c_str());
   for (const char* gamePath : {"IMG\\CI\\SC0.PNG", "img\\ソフト\\A.PNG", "アB.TXT"}) {
     SCOPED_TRACE(gamePath);
     const std::string host = resolver_.Resolve(gamePath);
     EXPECT_TRUE(std::filesystem::is_regular_file(host)) << host;
+    EXPECT_TRUE(GameFileExists(gamePath));
   }
+  SetDataRoot((root_ + "/img").c_str());
+  EXPECT_FALSE(GameFileExists("img\\ci\\sc0.png"));
+  EXPECT_TRUE(GameFileExists("ci\\sc0.png"));
+  SetDataRoot(savedRoot.c_str());
 }
 
 TEST(PathResolverRootTest, EmptyRootIsWorkingDirectory) {
@@ -145,14 +155,6 @@ TEST(PathResolverRootTest, EmptyRootIsWorkingDirectory) {
   EXPECT_EQ(r.Resolve("no\\such\\File.txt"), "./no/such/File.txt");
   r.SetRoot("/");
   EXPECT_EQ(r.Resolve("no_such_dir_here\\a"), "/no_such_dir_here/a");
-}
-
-TEST(PathResolverRootTest, PathsIsOneProcessWideResolver) {
-  PathResolver& paths = kit::Paths();
-  const std::string saved = paths.Root();
-  paths.SetRoot("/data/root");
-  EXPECT_EQ(kit::Paths().Root(), "/data/root");
-  paths.SetRoot(saved);
 }
 
 }  // namespace

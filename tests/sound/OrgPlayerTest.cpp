@@ -151,6 +151,7 @@ TEST_F(OrgPlayerTest, KeyOffNeedsTheOctaveZeroBuffer) {
   // The key-off is given key 0: without the octave-0 buffers the tone goes on.
   OrgPlayer::melodyBuffers[0][0][0] = OrgPlayer::melodyBuffers[0][0][1] = -1;
   Calls calls = Tick();
+  ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), Play(MelodyId(0, 3, 0), "loop"));
   EXPECT_EQ(OrgPlayer::soundingKey[0], 36);
 }
@@ -183,6 +184,7 @@ TEST_F(OrgPlayerTest, VolumeFollowsTrackAndMasterWhileANoteIsAhead) {
   Load(OneTrack({{0, 48, 20, 200}, {3, 255, 0, 100}, {5, 255, 0, 50, 12}}));
   const int id = MelodyId(0, 4, 0);
   Calls first = Tick();
+  ASSERT_FALSE(first.empty());
   EXPECT_EQ(first.back(), Line("Volume", id, -440));  // 200 x 127 / 127
   EXPECT_EQ(Tick(), (Calls{Line("Volume", id, -440)}));
   OrgPlayer::masterVolume = 64;

@@ -75,6 +75,9 @@ class HeadlessBackend : public Backend {
     pumpsOnStep_ = kMaxPumpsPerStep;
   }
   void AppendSteps(const InputStep& step, int count);
+  // The next pump takes the next step, as after a presented frame (a stand-in window whose
+  // devices change while the game waits for it).
+  void EndStep() { pumpsOnStep_ = kMaxPumpsPerStep; }
   void SetKeptFrames(size_t n) { keptFrames_ = n; }
   void SetFailOpen(const std::string& reason) { failOpen_ = reason; }
   // false: the backend offers no sound device, as on a host without sound.

@@ -7,6 +7,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/HostSystem.h"
+#include "platform/backends/sdl2/Sdl2FrameFit.h"
 #include "platform/backends/sdl2/Sdl2KeyMap.h"
 
 namespace kit {
@@ -15,8 +16,6 @@ namespace {
 
 static_assert(SDL_NUM_SCANCODES == 512, "the held-key table in Sdl2Backend.h assumes 512");
 static_assert(SDL_CONTROLLER_BUTTON_MAX <= 32, "controller buttons are passed as a 32-bit mask");
-
-constexpr uint32_t kMinimisedPollMs = 100;
 
 // SDL falls back to these when there is no display at all. A game window nobody can see is
 // worse than a clear failure, so they are used only when asked for by name.
@@ -48,6 +47,7 @@ int Sdl2Backend::Open(const BackendConfig& config, std::string& error) {
   Close();
   closed_ = false;
   minimised_ = false;
+  focusLost_ = false;
   scancodeDown_.fill(false);
 
   // Read by SDL when video starts; left unset, SDL would block the screen saver itself.
@@ -81,8 +81,6 @@ int Sdl2Backend::Open(const BackendConfig& config, std::string& error) {
     Close();
     return -1;
   }
-  // The logical size letterboxes the frame inside a full-screen desktop of another shape.
-  SDL_RenderSetLogicalSize(renderer_, config.width, config.height);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -150,7 +148,6 @@ bool Sdl2Backend::EnsureTexture(int width, int height) {
     return false;
   }
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  SDL_RenderSetLogicalSize(renderer_, width, height);
   textureWidth_ = width;
   textureHeight_ = height;
   return true;
@@ -160,9 +157,18 @@ void Sdl2Backend::Present(const uint32_t* pixels, int width, int height) {
   if (renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
   if (!EnsureTexture(width, height)) return;
   SDL_UpdateTexture(texture_, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));
+  ShowTexture();
+}
+
+void Sdl2Backend::ShowTexture() {
+  if (renderer_ == nullptr || texture_ == nullptr) return;
+  int areaW = 0, areaH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &areaW, &areaH) != 0) return;
+  const FrameRect fit = FitFrame(textureWidth_, textureHeight_, areaW, areaH);
+  const SDL_Rect target{fit.x, fit.y, fit.w, fit.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 
@@ -173,20 +179,32 @@ int Sdl2Backend::Pump(InputSnapshot& input) {
   }
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
-  while (!closed_ && IsMinimised()) {
-    if (SDL_WaitEventTimeout(&event, kMinimisedPollMs)) {
-      HandleEvent(event);
-      while (SDL_PollEvent(&event)) HandleEvent(event);
-    }
-  }
   FillSnapshot(input);
   return closed_ ? -1 : 0;
 }
 
+int Sdl2Backend::WaitForEvents(uint32_t timeoutMs) {
+  if (!open_ || closed_) return -1;
+  SDL_Event event;
+  if (timeoutMs > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs))) {
+    HandleEvent(event);
+  }
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  return closed_ ? -1 : 0;
+}
+
+bool Sdl2Backend::IsActive() { return !IsMinimised() && !HasLostFocus(); }
+
+// In both checks the event and the window's flags must agree: a lost "restored" or "focus
+// gained" event must not leave the game waiting for ever.
 bool Sdl2Backend::IsMinimised() const {
-  // Both must agree: a lost "restored" event must not leave the game waiting for ever.
   return minimised_ && window_ != nullptr &&
          (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Sdl2Backend::HasLostFocus() const {
+  return focusLost_ && window_ != nullptr &&
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) == 0;
 }
 
 void Sdl2Backend::HandleEvent(const SDL_Event& event) {
@@ -230,17 +248,18 @@ void Sdl2Backend::HandleWindowEvent(const SDL_WindowEvent& event) {
       minimised_ = false;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      focusLost_ = true;
       // The key-up of a key held during alt-tab goes to another window.
       scancodeDown_.fill(false);
       break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focusLost_ = false;
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
-      // The game may be busy or waiting on a message box; keep its last frame on screen.
-      if (renderer_ != nullptr && texture_ != nullptr) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-      }
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The game may be busy, waiting on a message box or waiting while inactive; keep its
+      // last frame on screen.
+      ShowTexture();
       break;
     default:
       break;
@@ -303,16 +322,6 @@ void Sdl2Backend::MessageBox(const std::string& textUtf8, const std::string& cap
   }
 }
 
-namespace {
-
-void PullMixer(void* mixer, Uint8* stream, int bytes) {
-  const size_t frameBytes = AudioMixer::kOutputChannels * sizeof(int16_t);
-  const size_t frames = static_cast<size_t>(bytes) / frameBytes;
-  static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<int16_t*>(stream), frames);
-}
-
-}  // namespace
-
 bool Sdl2Backend::StartAudio(AudioMixer& mixer) {
   StopAudio();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -324,10 +333,10 @@ bool Sdl2Backend::StartAudio(AudioMixer& mixer) {
   want.freq = static_cast<int>(AudioMixer::kOutputRate);
   want.format = AUDIO_S16SYS;
   want.channels = AudioMixer::kOutputChannels;
-  // About 23 ms: short enough that a note starts with its timer tick, long enough not to
-  // starve on a busy machine.
+  // About 23 ms, long enough not to starve on a busy machine. Notes do not wait for a block:
+  // the mixer runs the music's ticks at their frames inside it.
   want.samples = 1024;
-  want.callback = PullMixer;
+  want.callback = AudioMixer::FillOutput;
   want.userdata = &mixer;
   SDL_AudioSpec have;
   audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

@@ -1,6 +1,6 @@
-// The backend for a real desktop: an SDL2 window scaled nearest-neighbour, keyboard and game
-// controllers, SDL's millisecond clock, its message boxes and an audio device that pulls the
-// kit's mixer from SDL's audio thread.
+// The backend for a real desktop: an SDL2 window (in full screen the frame at a whole-number
+// scale, centred), keyboard and game controllers, SDL's millisecond clock, its message boxes
+// and an audio device that pulls the kit's mixer from SDL's audio thread.
 #pragma once
 
 #include <array>
@@ -32,6 +32,8 @@ class Sdl2Backend : public Backend {
   void SetTitle(const std::string& utf8) override;
   void Present(const uint32_t* pixels, int width, int height) override;
   int Pump(InputSnapshot& input) override;
+  bool IsActive() override;
+  int WaitForEvents(uint32_t timeoutMs) override;
   uint32_t Millis() override;
   void Sleep(uint32_t ms) override;
   void CalendarTime(int64_t& seconds, int& millis) override;
@@ -47,12 +49,16 @@ class Sdl2Backend : public Backend {
   void AddController(int deviceIndex);
   void RemoveController(int32_t instanceId);
   bool IsMinimised() const;
+  bool HasLostFocus() const;
   void FillSnapshot(InputSnapshot& input) const;
   bool EnsureTexture(int width, int height);
+  // Shows the texture as the last frame left it.
+  void ShowTexture();
 
   bool open_ = false;
   bool closed_ = false;
   bool minimised_ = false;
+  bool focusLost_ = false;
   bool controllersStarted_ = false;
   bool screenSaverBlocked_ = false;
   bool cursorHidden_ = false;
