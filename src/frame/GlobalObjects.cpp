@@ -18,6 +18,7 @@ uint8_t PowerSettingsChanged = 0;
 int32_t SavedPowerSettings[3] = {};
 int32_t UsesLeftTint[3] = {36, 36, 147};
 int32_t GameSettings[256] = {};
+char ScriptText[kScriptTextBytes] = {};
 
 OrgSong orgSong;
 PackageFile packageFile;

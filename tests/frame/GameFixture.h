@@ -26,7 +26,8 @@ class GlobalsGuard {
         last_(LastFrameMillis), doubleSize_(DoubleSize), busyWait_(BusyWaitPacing),
         shots_(ScreenshotsEnabled), capture_(ScreenshotCapture), badge_(ScreenshotBadge),
         staging_(DoubleSizeStaging), powerChanged_(PowerSettingsChanged),
-        input_(inputState), clock_(playTimeClock), field_(fieldMap), text_(textRenderer),
+        input_(inputState), clock_(playTimeClock), field_(std::make_unique<FieldMap>(fieldMap)),
+        scriptText_(ScriptText, ScriptText + kScriptTextBytes), text_(textRenderer),
         scrollLock_(scrollLockFlasher), debug_(debugLog), driving_(drivingTest),
         gameData_(std::make_unique<GameData>(gameData)),
         eventFlags_(std::make_unique<EventFlags>(eventFlags)), eventScript_(eventScript) {
@@ -50,7 +51,8 @@ class GlobalsGuard {
     std::copy(std::begin(tint_), std::end(tint_), UsesLeftTint);
     inputState = input_;
     playTimeClock = clock_;
-    fieldMap = field_;
+    fieldMap = *field_;
+    std::copy(scriptText_.begin(), scriptText_.end(), ScriptText);
     textRenderer = text_;
     scrollLockFlasher = scrollLock_;
     debugLog = debug_;
@@ -75,12 +77,13 @@ class GlobalsGuard {
   int32_t tint_[3];
   InputState input_;
   PlayTimeClock clock_;
-  FieldMap field_;
+  // Large, so kept on the heap.
+  std::unique_ptr<FieldMap> field_;
+  std::vector<char> scriptText_;
   TextRenderer text_;
   ScrollLockFlasher scrollLock_;
   DebugLog debug_;
   DrivingTest driving_;
-  // Large, so kept on the heap.
   std::unique_ptr<GameData> gameData_;
   std::unique_ptr<EventFlags> eventFlags_;
   EventScript eventScript_;
