@@ -1,0 +1,133 @@
+// Actors: event pages, the actor reset and the wall map.
+#include <algorithm>
+#include <cstring>
+
+#include "field/FieldMap.h"
+#include "frame/FrameGlobals.h"
+
+namespace {
+
+// Numbers from map data index fixed tables: out of range, they take the nearest entry.
+int Clamped(int value, int lo, int hi) { return std::clamp(value, lo, hi); }
+
+bool PageHolds(const EventPage& page, int index) {
+  const int16_t* conditions = page.f + EventPage::kConditions;
+  // A page 1-3 with nothing set at all is an unused page, never a page without conditions.
+  if (index > 0 && conditions[0] == 0 && page.f[EventPage::kSprite] == 0 &&
+      page.f[EventPage::kDirection] == 0)
+    return false;
+  for (int c = 0; c < EventPage::kConditionCount && conditions[c] != 0; ++c) {
+    const int n = conditions[c];
+    if (n > 0 && eventFlags.Test(n) != 1) return false;
+    if (n < 0 && eventFlags.Test(-n) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const TileDef& FieldMap::LowerTileAt(int x, int y) const {
+  if (!InsideMap(x, y)) return tileDefs[0];
+  const int t = layers[0][y * kMapSide + x];
+  return tileDefs[t >= 0 && t < kTileDefs ? t : 0];
+}
+
+void FieldMap::ActivateEventPages(int withPosition) {
+  const int count = Clamped(eventCount, 0, kActors);
+  for (int i = 0; i < count; ++i) {
+    const EventRecord& record = eventRecords[i];
+    // An empty record is no event, whatever its other pages say.
+    if (i > 0 && record.pages[0].f[EventPage::kX] == -1) continue;
+    for (int page = kEventPages - 1; page >= 0; --page) {
+      if (PageHolds(record.pages[page], page)) {
+        ApplyEventPage(i, page, withPosition);
+        break;
+      }
+    }
+  }
+}
+
+void FieldMap::ApplyEventPage(int event, int page, int withPosition) {
+  if (event < 0 || event >= kActors || page < 0 || page >= kEventPages) return;
+  FieldActor& a = actors[event];
+  if (event == 0) {
+    a.sprite = gameData.leaderSprite();
+    return;
+  }
+  const int16_t* first = eventRecords[event].pages[0].f;
+  const int16_t* p = eventRecords[event].pages[page].f;
+  if (withPosition) {
+    a.cellX = static_cast<int16_t>(Clamped(first[EventPage::kX], 0, kMapSide - 1));
+    a.cellY = static_cast<int16_t>(Clamped(first[EventPage::kY], 0, kMapSide - 1));
+    a.offsetX = a.offsetY = 0;
+    a.velocityX = a.velocityY = 0;
+    a.animationCounter = 0;
+    a.walkFrame = 0;
+    a.stepsLeft = 0;
+    a.moving = 0;
+    a.active = 1;
+    a.direction = static_cast<int16_t>(Clamped(p[EventPage::kDirection], 0, 3));
+  }
+  a.kind = p[EventPage::kKind];
+  a.sprite = p[EventPage::kSprite];
+  a.walkDelay = walkDelays[Clamped(p[EventPage::kWalkDelay], 0, kWalkTable - 1)];
+  a.speedIndex = static_cast<int16_t>(Clamped(p[EventPage::kSpeed], 0, kWalkTable - 1));
+  a.walkIndex = static_cast<int16_t>(Clamped(p[EventPage::kWalkChance], 0, kWalkChances - 1));
+  a.passThrough = p[EventPage::kPassThrough];
+  a.boxMinX = p[EventPage::kBoxMinX];
+  a.boxMinY = p[EventPage::kBoxMinY];
+  a.boxMaxX = p[EventPage::kBoxMaxX];
+  a.boxMaxY = p[EventPage::kBoxMaxY];
+  a.hidden = p[EventPage::kHidden];
+  a.blinking = p[EventPage::kBlinking];
+  a.transparency = p[EventPage::kTransparency];
+  a.script = p[EventPage::kScript];
+  a.trigger = p[EventPage::kTrigger];
+  a.stepsLeft = 0;
+}
+
+void FieldMap::ResetActors() {
+  for (FieldActor& a : actors) {
+    a.active = 0;
+    a.hidden = 1;
+    a.cellX = a.cellY = 0;
+    a.offsetX = a.offsetY = 0;
+    a.velocityX = a.velocityY = 0;
+    a.animationCounter = 0;
+    a.walkFrame = 0;
+    a.stepsLeft = 0;
+    a.moving = 0;
+  }
+}
+
+void FieldMap::PlacePlayer(int x, int y, int direction) {
+  FieldActor& p = actors[0];
+  p.cellX = static_cast<int16_t>(Clamped(x, 0, kMapSide - 1));
+  p.cellY = static_cast<int16_t>(Clamped(y, 0, kMapSide - 1));
+  p.direction = static_cast<int16_t>(Clamped(direction, 0, 3));
+  p.offsetX = p.offsetY = 0;
+  p.velocityX = p.velocityY = 0;
+  p.kind = 0;
+  p.active = 1;
+  p.hidden = 0;
+  p.stepsLeft = 0;
+  p.animationCounter = 2;
+  p.sprite = gameData.leaderSprite();
+  jumpDistance = 0;
+}
+
+void FieldMap::BuildWallMap() {
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    const int t = layers[0][cell];
+    wallMap[cell] = tileDefs[t >= 0 && t < kTileDefs ? t : 0].attributes[TileDef::kWall] != 0;
+  }
+  const int count = Clamped(eventCount, 0, kActors);
+  for (int i = 0; i < count; ++i) {
+    const FieldActor& a = actors[i];
+    if (!a.active || a.kind != 1 || a.passThrough) continue;
+    if (!InsideMap(a.cellX, a.cellY)) continue;
+    const bool high = a.sprite >= 0 && a.sprite < kTileDefs &&
+                      tileDefs[a.sprite].attributes[TileDef::kHigh] != 0;
+    wallMap[a.cellY * kMapSide + a.cellX] = high ? 3 : 1;
+  }
+}
