@@ -41,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result != dc::kDone && result != dc::kTruncated && result != dc::kBadNode) std::abort();
   // Every code takes at least two bits and stands for at most 100 bytes.
   if (out.size() > input.size() * 4 * dc::kMaxPhrase) std::abort();
+  // Under a caller's bound, a longer claim decodes nothing and a shorter one stops within a
+  // phrase of it.
+  const uint32_t bound = size > 1 ? static_cast<uint32_t>(data[size - 1]) * 64u : 0u;
+  std::vector<uint8_t> bounded;
+  const int32_t boundedResult = dc::DecodeBuffer(input.data(), input.size(), bounded, bound);
+  if (boundedResult == dc::kTooLong ? !bounded.empty() : bounded.size() >= bound + dc::kMaxPhrase)
+    std::abort();
   if (result == dc::kDone) {
     const uint32_t length = static_cast<uint32_t>(input[0]) | static_cast<uint32_t>(input[1]) << 8 |
                             static_cast<uint32_t>(input[2]) << 16 |

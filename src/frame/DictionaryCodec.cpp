@@ -398,7 +398,7 @@ int32_t RunEncode(ByteSource& source, uint32_t length, ByteSink& sink) {
   return S.result;
 }
 
-int32_t RunDecode(ByteSource& source, ByteSink& sink) {
+int32_t RunDecode(ByteSource& source, ByteSink& sink, uint32_t maxLength = UINT32_MAX) {
   Reset();
   MakeRoots();
   uint32_t length = 0;
@@ -410,6 +410,7 @@ int32_t RunDecode(ByteSource& source, ByteSink& sink) {
     else
       length |= static_cast<uint32_t>(b) << (8 * i);
   }
+  if (stop == kDone && length > maxLength) stop = kTooLong;
   if (stop == kDone) stop = Decode(length, source, sink);
   sink.Finish();
   // A stop ends the conversion, so it outranks a write error noticed only at the flush.
@@ -481,10 +482,11 @@ std::vector<uint8_t> EncodeBuffer(const uint8_t* data, size_t size) {
   return out;
 }
 
-int32_t DecodeBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+int32_t DecodeBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
+                     uint32_t maxLength) {
   ByteSource source(data, size);
   ByteSink sink(&out);
-  return RunDecode(source, sink);
+  return RunDecode(source, sink, maxLength);
 }
 
 const State& LastState() { return S; }

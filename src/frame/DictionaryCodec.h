@@ -31,6 +31,8 @@ inline constexpr int32_t kCannotOpen = -1;
 inline constexpr int32_t kWriteFailed = -4;
 inline constexpr int32_t kTruncated = 417;
 inline constexpr int32_t kBadNode = 573;
+// The header claims more plain bytes than the caller takes; nothing is decoded.
+inline constexpr int32_t kTooLong = -2;
 
 // The whole state of the coder, in parallel arrays. Nodes 0-255 are the roots; the recency
 // list holds every non-root node in use, most recently used first, each node behind its
@@ -70,7 +72,12 @@ int32_t ConvertFile(const char* sourcePath, const char* targetPath, bool decode)
 // header holds 32 bits, so the data must stay below 4 GiB.
 std::vector<uint8_t> EncodeBuffer(const uint8_t* data, size_t size);
 // Appends the plain bytes to out (also those decoded before an error); returns a result code.
-int32_t DecodeBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
+// Each code stands for up to 100 bytes, so a small hostile file could claim and produce
+// gigabytes: a header claiming more than maxLength is refused with kTooLong before anything
+// is decoded. Otherwise at most maxLength + kMaxPhrase - 1 bytes are appended, as the last
+// phrase of a damaged stream may run past the claimed length.
+int32_t DecodeBuffer(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
+                     uint32_t maxLength = UINT32_MAX);
 
 // The state the last conversion left behind, for tests.
 const State& LastState();

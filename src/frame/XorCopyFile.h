@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Part of the stored format of the event scripts: changing it makes every script unreadable.
 inline constexpr uint8_t kScriptXorKey = 0xA7;
@@ -14,3 +15,7 @@ bool XorCopyFile(const char* sourcePath, const char* targetPath);
 
 // The same coding in memory.
 void XorBytes(uint8_t* bytes, size_t size);
+
+// Reads a whole coded game file of at most maxBytes and decodes it in memory, so no decoded
+// copy is ever written. False, with bytes empty, when the file is missing or refused.
+bool ReadXorCodedFile(const char* path, std::vector<uint8_t>& bytes, long maxBytes);

@@ -74,7 +74,8 @@ int DeleteAllSounds(int unused = 0);
 
 // ---- random numbers -------------------------------------------------------------------------
 
-// Uniform integer in 0..n inclusive from MT19937; 0 for n < 0.
+// Uniform integer in 0..n inclusive from MT19937; 0 for n < 0. Every call takes one number
+// from the generator, n < 0 included.
 int RandomUpTo(int n);
 // Reseeds the generator behind RandomUpTo.
 void SeedRandomUpTo(uint32_t seed);
@@ -129,6 +130,11 @@ int LoadImageFile(const char* path);
 // Cuts the image row by row into count cells of w x h, cols per row, rows rows. All count
 // handles are written: the cells' handles, or -1 each on failure. 0 or -1.
 int LoadImageTiles(const char* path, int count, int cols, int rows, int w, int h, int* handles);
+// The same from the bytes of a PNG or BMP file in memory (at most kMaxImageFileBytes), for
+// pictures the game stores coded and decodes without writing them out. Whoever decoded the
+// bytes names the file when they are no picture; this says nothing.
+int LoadImageTilesFromMemory(const void* data, size_t size, int count, int cols, int rows, int w,
+                             int h, int* handles);
 // The same; kept apart because the game loads its font and frame corners this way.
 int LoadImageTilesSoftware(const char* path, int count, int cols, int rows, int w, int h,
                            int* handles, int flag);

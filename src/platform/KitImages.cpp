@@ -52,19 +52,25 @@ bool GridCountValid(int count, int cols, int rows, const void* handles) {
          int64_t{count} <= int64_t{cols} * rows && count <= kImageSlots;
 }
 
-int LoadTiles(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
-  if (!GridCountValid(count, cols, rows, handles)) return -1;
-  std::fill(handles, handles + count, -1);
-  std::shared_ptr<Pixmap> pix = LoadPixmap(path);
+// Cuts a picture into count new handles, row by row; what names the picture in the log.
+// The handles have been set to -1 already.
+int CutTiles(std::shared_ptr<Pixmap> pix, const char* what, int count, int cols, int rows, int w,
+             int h, int* handles) {
   if (!pix || !GridFits(*pix, count, cols, rows, w, h)) return -1;
   std::vector<int> slots = FreeSlots(count);
   if (slots.empty()) {
-    AppLog(std::string("out of image handles loading ") + path);
+    AppLog(std::string("out of image handles loading ") + what);
     return -1;
   }
   for (int i = 0; i < count; ++i)
     handles[i] = AddImage(pix, (i % cols) * w, (i / cols) * h, w, h, slots[i]);
   return 0;
+}
+
+int LoadTiles(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
+  if (!GridCountValid(count, cols, rows, handles)) return -1;
+  std::fill(handles, handles + count, -1);
+  return CutTiles(LoadPixmap(path), path, count, cols, rows, w, h, handles);
 }
 
 MaskImage* FindMask(int mask) {
@@ -104,6 +110,16 @@ int LoadImageFile(const char* path) {
 
 int LoadImageTiles(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
   return kit::LoadTiles(path, count, cols, rows, w, h, handles);
+}
+
+int LoadImageTilesFromMemory(const void* data, size_t size, int count, int cols, int rows, int w,
+                             int h, int* handles) {
+  if (!kit::GridCountValid(count, cols, rows, handles)) return -1;
+  std::fill(handles, handles + count, -1);
+  if (!data || size > static_cast<size_t>(kMaxImageFileBytes)) return -1;
+  auto pix = std::make_shared<Pixmap>();
+  if (!kit::DecodeImage(static_cast<const uint8_t*>(data), size, *pix)) return -1;
+  return kit::CutTiles(std::move(pix), "a picture in memory", count, cols, rows, w, h, handles);
 }
 
 int LoadImageTilesSoftware(const char* path, int count, int cols, int rows, int w, int h,

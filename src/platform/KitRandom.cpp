@@ -4,8 +4,17 @@
 using kit::State;
 
 int RandomUpTo(int n) {
+  kit::KitState& s = State();
+  ++s.randomUpToCalls;
+  if (!s.randomUpToQueue.empty()) {
+    const int v = s.randomUpToQueue.front();
+    s.randomUpToQueue.pop_front();
+    return v;
+  }
+  // Every call takes a number, whatever n: the order of all later draws depends on it.
+  const uint64_t r = s.mt();
+  // n = -1 gives 0 by the formula; below it the formula would give a negative number.
   if (n < 0) return 0;
-  uint64_t r = State().mt();
   return static_cast<int>((r * (static_cast<uint64_t>(n) + 1)) >> 32);
 }
 
@@ -19,3 +28,13 @@ int KitRand() {
 }
 
 void KitSrand(unsigned seed) { State().crandState = seed; }
+
+namespace kit {
+
+void QueueRandomUpTo(const std::vector<int>& values) {
+  State().randomUpToQueue.insert(State().randomUpToQueue.end(), values.begin(), values.end());
+}
+
+uint64_t RandomUpToCalls() { return State().randomUpToCalls; }
+
+}  // namespace kit

@@ -73,6 +73,9 @@ struct KitState {
 
   std::mt19937 mt{5489u};
   uint32_t crandState = 1;
+  // Test hooks of RandomUpTo: values handed out before the generator, and every call counted.
+  std::deque<int> randomUpToQueue;
+  uint64_t randomUpToCalls = 0;
 
   std::string screenLog;                 // the text drawn over presented frames
   std::deque<std::string> printHistory;  // every ScreenPrintf, newest last, bounded
@@ -133,5 +136,11 @@ const std::string& ScreenLogText();
 const uint32_t* ScreenPixels();
 // Resets everything to the state before the first kit call (between tests).
 void ResetKitForTests();
+// Values that the next calls of RandomUpTo return as they are, whatever their bound, before
+// the generator is asked again. A queued value takes no number from the generator, so what
+// follows the queue is the seeded sequence as if the queue had not been there.
+void QueueRandomUpTo(const std::vector<int>& values);
+// Calls of RandomUpTo since the last reset, queued ones included.
+uint64_t RandomUpToCalls();
 
 }  // namespace kit

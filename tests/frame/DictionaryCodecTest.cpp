@@ -350,6 +350,45 @@ TEST(DictionaryCodec, AnAbsurdLengthEndsAtTheEndOfTheStream) {
   EXPECT_EQ(decoded, expected);
 }
 
+// A run of one byte codes into phrases of up to 100 bytes, so a file of a few kilobytes can
+// claim and produce a million times its size: the caller's bound is checked against the
+// header before a byte is decoded.
+TEST(DictionaryCodec, AHeaderAboveTheCallersBoundIsRefusedBeforeDecoding) {
+  const Bytes plain(1000000, 0);
+  const Bytes coded = dc::EncodeBuffer(plain.data(), plain.size());
+  ASSERT_LT(coded.size(), 50000u);
+  Bytes absurd = coded;
+  absurd[0] = absurd[1] = absurd[2] = absurd[3] = 0xFF;
+  Bytes claims150 = coded;
+  claims150[0] = 150;
+  claims150[1] = claims150[2] = claims150[3] = 0;
+  struct Case {
+    const char* name;
+    const Bytes& input;
+    uint32_t maxLength;
+    int32_t result;
+    size_t minSize, maxSize;
+  } cases[] = {
+      {"one byte above the bound", coded, 999999, dc::kTooLong, 1, 1},
+      {"exactly the bound", coded, 1000000, dc::kDone, 1000001, 1000001},
+      {"4 GiB claimed", absurd, 16u << 20, dc::kTooLong, 1, 1},
+      // The stream goes on past the claimed length: the last phrase may run over it, never
+      // by a whole phrase.
+      {"a short claim over a long stream", claims150, 150, dc::kDone, 151,
+       150 + dc::kMaxPhrase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes decoded = {7};
+    EXPECT_EQ(dc::DecodeBuffer(c.input.data(), c.input.size(), decoded, c.maxLength), c.result);
+    EXPECT_GE(decoded.size(), c.minSize);
+    EXPECT_LE(decoded.size(), c.maxSize);
+    EXPECT_EQ(decoded[0], 7) << "what was in the output stays";
+    EXPECT_EQ(std::count(decoded.begin() + 1, decoded.end(), 0),
+              static_cast<std::ptrdiff_t>(decoded.size() - 1));
+  }
+}
+
 TEST_F(KitTest, ConvertFileOpensTheTargetEvenWithoutASource) {
   WriteFile("save/HaKr8w.drv", {1, 2, 3});
   EXPECT_EQ(dc::ConvertFile("save\\missing.ico", "save\\HaKr8w.drv", true), dc::kCannotOpen);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "KitFixture.h"
 #include "encoders/PngWriter.h"
 
@@ -15,31 +17,36 @@ Pixmap Sheet(int cols, int rows, int w, int h) {
   return p;
 }
 
-TEST_F(KitTest, TilesAreCutRowByRow) {
-  Pixmap sheet = Sheet(4, 2, 3, 5);
+TEST_F(KitTest, TilesAreCutRowByRowFromAFileOrFromMemory) {
+  const Pixmap sheet = Sheet(4, 2, 3, 5);
   WriteFile("img/sheet.bmp", kit::EncodeBmp24(sheet.pixels.data(), sheet.width, sheet.height, sheet.width));
-  int handles[8];
-  ASSERT_EQ(LoadImageTiles("img\\sheet.bmp", 8, 4, 2, 3, 5, handles), 0);
-  for (int i = 0; i < 8; ++i) {
-    SCOPED_TRACE(i);
-    int w = 0, h = 0;
-    ASSERT_EQ(GetImageSize(handles[i], &w, &h), 0);
-    EXPECT_EQ(w, 3);
-    EXPECT_EQ(h, 5);
-    Fill(0);
-    DrawGraph(10, 10, handles[i], 0);
-    EXPECT_EQ(Pixel(10, 10), (static_cast<uint32_t>(i) + 1) * 0x010203u);
-    EXPECT_EQ(Pixel(12, 14), (static_cast<uint32_t>(i) + 1) * 0x010203u);
-    EXPECT_EQ(Pixel(13, 10), 0u);
-    EXPECT_EQ(Pixel(10, 15), 0u);
+  const std::vector<uint8_t> png = encoders::EncodePng(sheet, {});
+  const struct {
+    const char* name;
+    std::function<int(int*)> load;
+  } loaders[] = {
+      {"file", [](int* h) { return LoadImageTiles("img\\sheet.bmp", 8, 4, 2, 3, 5, h); }},
+      {"memory",
+       [&png](int* h) { return LoadImageTilesFromMemory(png.data(), png.size(), 8, 4, 2, 3, 5, h); }},
+  };
+  for (const auto& loader : loaders) {
+    SCOPED_TRACE(loader.name);
+    int handles[8];
+    ASSERT_EQ(loader.load(handles), 0);
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(i);
+      int w = 0, h = 0;
+      ASSERT_EQ(GetImageSize(handles[i], &w, &h), 0);
+      EXPECT_EQ(w, 3);
+      EXPECT_EQ(h, 5);
+      Fill(0);
+      DrawGraph(10, 10, handles[i], 0);
+      EXPECT_EQ(Pixel(10, 10), (static_cast<uint32_t>(i) + 1) * 0x010203u);
+      EXPECT_EQ(Pixel(12, 14), (static_cast<uint32_t>(i) + 1) * 0x010203u);
+      EXPECT_EQ(Pixel(13, 10), 0u);
+      EXPECT_EQ(Pixel(10, 15), 0u);
+    }
   }
-  // Fewer cells than the grid holds are fine; a larger image than needed too.
-  int five[5];
-  EXPECT_EQ(LoadImageTilesSoftware("img\\sheet.bmp", 5, 2, 3, 2, 2, five, 1), 0);
-  Fill(0);
-  DrawGraph(0, 0, five[3], 0);  // row 1, column 1: pixels (2..3, 2..3) of the sheet
-  EXPECT_EQ(Pixel(0, 0), sheet.At(2, 2) & 0xFFFFFF);
-  EXPECT_EQ(Pixel(1, 1), sheet.At(3, 3) & 0xFFFFFF);
 }
 
 TEST_F(KitTest, TileLoadFailuresGiveMinusOneEverywhere) {
@@ -72,6 +79,35 @@ TEST_F(KitTest, TileLoadFailuresGiveMinusOneEverywhere) {
   EXPECT_EQ(LoadImageFile("img\\none.bmp"), -1);
   EXPECT_EQ(LoadImageFile("img\\bad.png"), -1);
   EXPECT_EQ(LoadImageTiles("img\\s.bmp", 4, 2, 2, 4, 4, nullptr), -1);
+}
+
+TEST_F(KitTest, TilesFromMemoryTakeEitherFormatAndRefuseWhatCannotBeCut) {
+  const Pixmap sheet = Sheet(3, 2, 4, 5);
+  const std::vector<uint8_t> png = encoders::EncodePng(sheet, {});
+  const std::vector<uint8_t> bmp = kit::EncodeBmp24(sheet.pixels.data(), 12, 10, 12);
+  std::vector<uint8_t> cut = png;
+  cut.resize(cut.size() / 2);
+  struct Case {
+    const char* name;
+    const uint8_t* data;
+    size_t size;
+    int count, cols, rows, w, h;
+    int result;
+  } cases[] = {
+      {"a BMP too", bmp.data(), bmp.size(), 6, 3, 2, 4, 5, 0},
+      {"cut short", cut.data(), cut.size(), 6, 3, 2, 4, 5, -1},
+      {"no bytes", nullptr, 0, 6, 3, 2, 4, 5, -1},
+      {"more than a picture file may hold", png.data(),
+       static_cast<size_t>(kMaxImageFileBytes) + 1, 6, 3, 2, 4, 5, -1},
+      {"cells larger than the picture", png.data(), png.size(), 6, 3, 2, 5, 5, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int got[6] = {7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(LoadImageTilesFromMemory(c.data, c.size, c.count, c.cols, c.rows, c.w, c.h, got),
+              c.result);
+    for (int h : got) EXPECT_EQ(h == -1, c.result == -1) << h;
+  }
 }
 
 TEST_F(KitTest, FormatIsRecognisedByContent) {

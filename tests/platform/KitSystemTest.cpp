@@ -21,6 +21,38 @@ TEST_F(KitTest, RandomUpToFollowsMersenneTwister) {
   for (int i = 0; i < 100; ++i) ASSERT_LE(static_cast<unsigned>(RandomUpTo(2147483647)), 2147483647u);
 }
 
+// A negative bound still takes its number, so what follows stays in step with a run that
+// asked for that draw with any other bound.
+TEST_F(KitTest, RandomUpToDrawsForEveryBound) {
+  for (int n : {-1, -2, -100, -2147483647 - 1, 0, 5}) {
+    SCOPED_TRACE(n);
+    SeedRandomUpTo(5489);
+    const int value = RandomUpTo(n);
+    if (n < 0) {
+      EXPECT_EQ(value, 0);
+    }
+    EXPECT_EQ(RandomUpTo(100), 13) << "the second number of the sequence";
+  }
+}
+
+TEST_F(KitTest, QueuedRandomUpToValuesComeFirstAndAreCounted) {
+  SeedRandomUpTo(5489);
+  const uint64_t before = kit::RandomUpToCalls();
+  kit::QueueRandomUpTo({7, -3});
+  kit::QueueRandomUpTo({1000});
+  EXPECT_EQ(RandomUpTo(3), 7) << "as queued, whatever the bound";
+  EXPECT_EQ(RandomUpTo(100), -3);
+  EXPECT_EQ(RandomUpTo(-5), 1000);
+  EXPECT_EQ(RandomUpTo(100), 82) << "the queue took no number from the generator";
+  EXPECT_EQ(RandomUpTo(-1), 0);
+  EXPECT_EQ(RandomUpTo(100), 91);
+  EXPECT_EQ(kit::RandomUpToCalls() - before, 6u);
+  kit::QueueRandomUpTo({4});
+  kit::ResetKitForTests();
+  EXPECT_EQ(kit::RandomUpToCalls(), 0u);
+  EXPECT_EQ(RandomUpTo(100), 82) << "the reset empties the queue and reseeds";
+}
+
 TEST_F(KitTest, CRandIsTheFifteenBitGenerator) {
   KitSrand(1);
   for (int e : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(KitRand(), e);
