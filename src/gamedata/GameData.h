@@ -2,7 +2,10 @@
 // writes the fields directly; the operations below are the rules that change several fields
 // at once. The operations are spread over files by area: GameData.cpp (construction and the
 // checked accessors), GameData_Reset.cpp, GameData_Equipment.cpp, GameData_Inventory.cpp,
-// GameData_Sorting.cpp, GameData_Load.cpp, GameData_Slots.cpp and GameData_Catalog.cpp.
+// GameData_Sorting.cpp, GameData_Load.cpp, GameData_Slots.cpp, GameData_Catalog.cpp,
+// GameData_Shop.cpp (buying, selling, repair), GameData_Concoction.cpp (concoction and the
+// ESP stock's intake), GameData_Possession.cpp (possession flags, seen flags and JUMP points)
+// and GameData_FieldRules.cpp (leader, encounters, troop, markers, floor damage).
 #pragma once
 
 #include <cstdint>
@@ -116,6 +119,56 @@ class GameData {
   void ReadSlotSummaries();
   // The catalog's ids: every item of a category above 0 other than 51 and 52, in name order.
   void BuildCatalog();
+
+  // ---- shop, repair and concoction ----
+  // Money is worked out in 64 bits and cash stops at the ends of its range. Item ids outside
+  // 1-779 and material numbers outside 0-31 are ignored: nothing changes.
+  // Buys one of the item; 0 done, 1 refused (too little cash, no room).
+  int32_t BuyItem(int32_t id);
+  // What inventory entry 0-63 sells for; 0 for an entry outside 0-63, empty or of an id
+  // outside the table.
+  int32_t SellPrice(int32_t entry);
+  // Sells the entry for SellPrice and empties it; an empty entry or one of an id outside the
+  // table is not sold.
+  void SellItem(int32_t entry);
+  // The repair price of an item with value uses left (above 0; a cheap shield's may be 0),
+  // or a code: -10 empty place, -1 an item without durability, -2 a category that is never
+  // repaired, -4 nothing to repair. An id outside the table counts as an empty place; an
+  // expensive repair stops at the top of the int range.
+  static constexpr int32_t kRepairEmpty = -10, kRepairNoDurability = -1,
+                           kRepairNeverRepaired = -2, kRepairNothingToDo = -4;
+  int32_t RepairCost(int32_t id, int32_t value);
+  // Pays the repair and makes the item as good as new. 1 without a word, nothing changed,
+  // when the cost is not above 0 or above cash: the repair screen has told the player.
+  int32_t RepairInventoryItem(int32_t entry);
+  int32_t RepairEquippedItem(int32_t member, int32_t slot);
+  // The item the three materials make (in any order), or -1. perform non-zero also makes it,
+  // using up one of each material, when the materials are held and there is room for it.
+  int32_t Concoct(int32_t a, int32_t b, int32_t c, int32_t perform);
+  // One more of an ESP in the stock; 0 added, 1 when the stock has no room.
+  int32_t AddToEspStock(int32_t id);
+
+  // ---- possession, catalog and JUMP points ----
+  // stepCost and possession flags 10-14 from what the party holds; never clears the flags.
+  void UpdatePossessionFlags();
+  // Seen flags of everything held, seenCount, flag 28890 and highestCash.
+  void UpdateCatalogSeen();
+  // JUMP point n (0-32) := the current map, the player's cell and the area name.
+  void RegisterJumpPoint(int32_t n);
+  void SwapJumpPoints(int32_t a, int32_t b);
+
+  // ---- field rules ----
+  // The next present character in character order becomes leader and field ability.
+  void NextLeader();
+  // A new encounterCountdown from the Gaussian roll; at least 8.
+  void RollEncounterCountdown();
+  // The enemies of a random battle on the current map into EnemyTroop.
+  void RollEnemyTroop();
+  // Records a radar point (x, y in cells) unless one of the same map and kind lies near.
+  void AddMapMarker(int32_t x, int32_t y, int32_t map, int32_t kind);
+  // 1 when the current map's floor damage hurts the party, 0 when the shield stops it;
+  // apply non-zero also deals it (the field's wiped-out flag may be set).
+  uint8_t ApplyFloorDamage(int32_t apply);
 
   // The counters by name.
   int32_t& cash() { return counters[kCash]; }

@@ -5,23 +5,10 @@
 #include <utility>
 
 #include "gamedata/GameData.h"
+#include "gamedata/RuleArithmetic.h"
 
-namespace {
-
-// Bonuses come from the item table, so a sum may leave the int range: it stops at its ends.
-int32_t Saturate(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-int16_t ToInt16(int32_t v) {
-  if (v > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
-  if (v < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
-  return static_cast<int16_t>(v);
-}
-
-}  // namespace
+using rules::SaturateInt32;
+using rules::SaturateInt16;
 
 void GameData::GiveEquipment(int32_t member, int32_t item) {
   if (member < 0 || member >= kMembers || item < 0 || item >= kItems) return;
@@ -32,7 +19,7 @@ void GameData::GiveEquipment(int32_t member, int32_t item) {
     slot.id = static_cast<int16_t>(item);
     slot.value = row.ints[ItemRecord::kCategory] > ItemRecord::kLastInventoryCategory
                      ? EquipSlot::kPaidByPp
-                     : ToInt16(row.ints[ItemRecord::kUses]);
+                     : SaturateInt16(row.ints[ItemRecord::kUses]);
     return;
   }
 }
@@ -55,9 +42,9 @@ void GameData::RecomputeStats() {
       maxPp += bonus[ItemRecord::kBonusMaxPp];
       for (int k = 0; k < 4; ++k) stats[k] += bonus[ItemRecord::kBonusAttack + k];
     }
-    v[PartyMember::kMaxHp] = Saturate(maxHp);
-    v[PartyMember::kMaxPp] = Saturate(maxPp);
-    for (int k = 0; k < 4; ++k) v[PartyMember::kAttack + k] = Saturate(stats[k]);
+    v[PartyMember::kMaxHp] = SaturateInt32(maxHp);
+    v[PartyMember::kMaxPp] = SaturateInt32(maxPp);
+    for (int k = 0; k < 4; ++k) v[PartyMember::kAttack + k] = SaturateInt32(stats[k]);
     if (v[PartyMember::kHp] > v[PartyMember::kMaxHp]) v[PartyMember::kHp] = v[PartyMember::kMaxHp];
     if (v[PartyMember::kPp] > v[PartyMember::kMaxPp]) v[PartyMember::kPp] = v[PartyMember::kMaxPp];
   }
