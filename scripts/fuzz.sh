@@ -73,7 +73,25 @@ mkdir -p "$corpus/save"
 { printf '\x02'; for i in $(seq 161); do printf '\x00\x40\x00\x01'; done; } \
   > "$corpus/save/older_flags"
 { printf '\x03\x00\x00\x01\x00\x01\x00\x20\x20\x10\x00'; printf '%0200d' 0; } > "$corpus/save/package"
-for target in png bmp path dict_decode dict_roundtrip wav org sound_list table settings save; do
+# The map seeds are patches over an empty map: a region byte (0 layers, 1 header, 2 records,
+# 3 texts), a 24-bit offset into it, a length byte and the bytes. Events 0 and 3 placed, tile
+# 600 in the first cell, word 0 of the header 1, the tile-definition name.
+mkdir -p "$corpus/map"
+printf '\x02\x00\x00\x00\x04\x05\x00\x06\x00\x02\x18\x03\x00\x04\x0a\x00\x0b\x00' > "$corpus/map/events"
+printf '\x00\x00\x00\x00\x02\x58\x02\x01\x00\x00\x00\x04\x01\x00\x00\x00\x03\x00\x00\x00\x08town.tdf' \
+  > "$corpus/map/tiles_and_text"
+# A tile-definition seed, repeated by the target to the file's size: the unused bytes, the
+# tileset name and one row of 4 frames at delay 3 with chips 200-207 and a wall.
+mkdir -p "$corpus/tiledef"
+{
+  head -c 128 /dev/zero
+  printf 'tiles.png'
+  head -c 119 /dev/zero
+  printf '\x04\x00\x03\x00\xc8\x00\xc9\x00\xca\x00\xcb\x00\xcc\x00\xcd\x00\xce\x00\xcf\x00\x01\x00'
+  head -c 32 /dev/zero
+} > "$corpus/tiledef/row"
+for target in png bmp path dict_decode dict_roundtrip wav org sound_list table settings save map \
+  tiledef; do
   mkdir -p "$corpus/$target"
   asan=${ASAN_OPTIONS:-}
   case $target in

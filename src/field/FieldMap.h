@@ -120,6 +120,9 @@ class FieldMap {
   char loadedMapFile[kNameBytes] = {};
   char loadedTileDefFile[kNameBytes] = {};
   char loadedTilesetFile[kNameBytes] = {};
+  // 1 while the loaded map name is that of a file that could not be read or decoded: a warp
+  // onto it leaves the player, the map and currentMap as they were.
+  uint8_t loadedMapUnreadable = 0;
   GlyphCode areaName[kAreaNameBytes] = {};
   int edgeLeftImage = -1, edgeRightImage = -1;
   int ringImages[2] = {-1, -1};

@@ -1,14 +1,27 @@
-// Actors: event pages, the actor reset and the wall map.
+// Actors: event pages, the actor reset, the per-frame lists, animation, wandering and the wall
+// map.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "field/FieldMap.h"
 #include "frame/FrameGlobals.h"
+#include "platform/Kit.h"
 
 namespace {
 
 // Numbers from map data index fixed tables: out of range, they take the nearest entry.
 int Clamped(int value, int lo, int hi) { return std::clamp(value, lo, hi); }
+
+// No step under way, no pixel offset, the first walk frame.
+void StandStill(FieldActor& a) {
+  a.offsetX = a.offsetY = 0;
+  a.velocityX = a.velocityY = 0;
+  a.animationCounter = 0;
+  a.walkFrame = 0;
+  a.stepsLeft = 0;
+  a.moving = 0;
+}
 
 bool PageHolds(const EventPage& page, int index) {
   const int16_t* conditions = page.f + EventPage::kConditions;
@@ -59,12 +72,7 @@ void FieldMap::ApplyEventPage(int event, int page, int withPosition) {
   if (withPosition) {
     a.cellX = static_cast<int16_t>(Clamped(first[EventPage::kX], 0, kMapSide - 1));
     a.cellY = static_cast<int16_t>(Clamped(first[EventPage::kY], 0, kMapSide - 1));
-    a.offsetX = a.offsetY = 0;
-    a.velocityX = a.velocityY = 0;
-    a.animationCounter = 0;
-    a.walkFrame = 0;
-    a.stepsLeft = 0;
-    a.moving = 0;
+    StandStill(a);
     a.active = 1;
     a.direction = static_cast<int16_t>(Clamped(p[EventPage::kDirection], 0, 3));
   }
@@ -91,12 +99,7 @@ void FieldMap::ResetActors() {
     a.active = 0;
     a.hidden = 1;
     a.cellX = a.cellY = 0;
-    a.offsetX = a.offsetY = 0;
-    a.velocityX = a.velocityY = 0;
-    a.animationCounter = 0;
-    a.walkFrame = 0;
-    a.stepsLeft = 0;
-    a.moving = 0;
+    StandStill(a);
   }
 }
 
@@ -126,8 +129,68 @@ void FieldMap::BuildWallMap() {
     const FieldActor& a = actors[i];
     if (!a.active || a.kind != 1 || a.passThrough) continue;
     if (!InsideMap(a.cellX, a.cellY)) continue;
-    const bool high = a.sprite >= 0 && a.sprite < kTileDefs &&
-                      tileDefs[a.sprite].attributes[TileDef::kHigh] != 0;
+    const bool high =
+        a.sprite >= 0 && a.sprite < kTileDefs && tileDefs[a.sprite].attributes[TileDef::kHigh] != 0;
     wallMap[a.cellY * kMapSide + a.cellX] = high ? 3 : 1;
+  }
+}
+
+void FieldMap::TickTileAnimation() {
+  for (int k = 0; k < kAnimationCounters; ++k) {
+    const int next = tileAnimationCounters[k] + 1;
+    tileAnimationCounters[k] = static_cast<uint8_t>(next > k ? 0 : next);
+  }
+  for (TileDef& t : tileDefs) {
+    const int frames = std::min<int>(t.frameCount, TileDef::kFrames);
+    if (frames <= 1) continue;
+    if (tileAnimationCounters[Clamped(t.delayIndex, 0, kAnimationCounters - 1)] != 0) continue;
+    const int next = t.currentFrame + 1;
+    t.currentFrame = static_cast<int16_t>(next >= frames || next < 0 ? 0 : next);
+  }
+}
+
+void FieldMap::TickWalkAnimation() {
+  const int count = Clamped(visibleCount, 0, kVisibleMax);
+  for (int i = 0; i < count; ++i) {
+    const int index = visibleList[i];
+    if (index < 0 || index >= kActors) continue;
+    FieldActor& a = actors[index];
+    if (a.walkDelay <= 0) continue;
+    // On a slide floor a character keeps the pose it slid on with.
+    if (LowerTileAt(a.cellX, a.cellY).attributes[TileDef::kFloorType] == TileDef::kSlide) continue;
+    if (++a.animationCounter < a.walkDelay) continue;
+    a.animationCounter = 0;
+    a.walkFrame = static_cast<uint8_t>((a.walkFrame + 1) % 4);
+  }
+}
+
+void FieldMap::BuildVisibleList() {
+  if (--visibleCountdown > 0) return;
+  visibleCount = 0;
+  const int count = Clamped(eventCount, 0, kActors);
+  for (int i = 0; i < count && visibleCount < kVisibleMax; ++i) {
+    const FieldActor& a = actors[i];
+    if (!a.active || a.kind != 0) continue;
+    if (std::abs(a.cellX - cameraCellX) > 8 || std::abs(a.cellY - cameraCellY) > 8) continue;
+    visibleList[visibleCount++] = i;
+  }
+  visibleCountdown = 8;
+}
+
+void FieldMap::WanderNpcs() {
+  const int count = Clamped(visibleCount, 0, kVisibleMax);
+  // The first entry is passed over as the player's; while the camera is held away from the
+  // player it is a character, which then never wanders. Kept as the game has it.
+  for (int i = 1; i < count; ++i) {
+    const int index = visibleList[i];
+    if (index < 0 || index >= kActors) continue;
+    const FieldActor& a = actors[index];
+    if (a.stepsLeft > 0) continue;
+    if (Clamped(a.speedIndex, 0, kWalkTable - 1) == kWalkTable - 1) continue;
+    // Drawn only for a character that may step, so the draws of the others stay in order.
+    const int draw = RandomUpTo(10000);
+    if (draw >= walkChances[Clamped(a.walkIndex, 0, kWalkChances - 1)]) continue;
+    PickNpcStep(index);
+    CheckStep(index);
   }
 }

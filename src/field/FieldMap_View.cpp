@@ -28,12 +28,10 @@ void FieldMap::SetTint(int r, int g, int b, int alpha) {
 
 void FieldMap::ClearTint() { SetTint(0, 0, 0, 0); }
 
-// The effects, the radar and random battles come with the field view and the player's frame.
+// The effects and the radar come with the field view.
 void FieldMap::StartEffect(int n, int value) {
   (void)n;
   (void)value;
 }
 
 void FieldMap::BuildRadarList() {}
-
-void FieldMap::EncounterStep() {}
