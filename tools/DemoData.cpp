@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "demo/DemoField.h"
 #include "demo/DemoImages.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoTables.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!demo::WriteDemoImages(dir, error) || !demo::WriteDemoSounds(dir, error) ||
-      !demo::WriteDemoTables(dir, error)) {
+      !demo::WriteDemoTables(dir, error) || !demo::WriteDemoField(dir, error)) {
     std::fprintf(stderr, "pelto_demo_data: %s\n", error.c_str());
     return 1;
   }

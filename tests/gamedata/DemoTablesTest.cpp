@@ -67,8 +67,11 @@ TEST_F(DemoTablesTest, EnemiesAndPartiesPointAtRowsThatExist) {
         }
     }
   }
-  EXPECT_EQ(parties, 2);
-  EXPECT_STREQ(data_->mapFileNames[0], "demo00.map");
+  EXPECT_EQ(parties, 1);
+  EXPECT_EQ(data_->enemyParties[33].ids[0], 0) << "no random battles in the house";
+  EXPECT_NE(data_->enemyParties[34].ids[0], 0);
+  EXPECT_STREQ(data_->mapFileNames[33], "demo33.map");
+  EXPECT_STREQ(data_->mapFileNames[34], "demo34.map");
   EXPECT_EQ(data_->recipeResults[1], 2);
   EXPECT_EQ(data_->recipeMaterials[1][2], 4);
   EXPECT_EQ(data_->catalogLength, static_cast<int32_t>(demo::DemoItems().size()) - 3)

@@ -157,10 +157,11 @@ std::vector<EnemyTableRow> DemoEnemies() {
 bool WriteDemoTables(const fs::path& dataDir, std::string& error) {
   std::string items, mapNames, enemies, parties, recipes;
   if (!encoders::ItemTableText(DemoItems(), items, &error) ||
-      !encoders::MapNameTableText({{0, "demo00.map", "デモのまち"}, {1, "demo01.map", "デモのもり"}},
-                                  mapNames, &error) ||
+      !encoders::MapNameTableText(
+          {{33, "demo33.map", "デモのまち"}, {34, "demo34.map", "デモのもり"}}, mapNames, &error) ||
       !encoders::EnemyTableText(DemoEnemies(), enemies, &error) ||
-      !encoders::EnemyPartyTableText({{0, {1, 2}}, {1, {1, 2, 3}}}, parties, &error) ||
+      // Random battles on the meadow only: the house's row stays empty.
+      !encoders::EnemyPartyTableText({{34, {1, 2, 3}}}, parties, &error) ||
       !encoders::RecipeTableText({{1, {0, 1, 2}}, {2, {0, 1, 4}}}, recipes, &error))
     return false;
   return WriteBytes(dataDir / "system" / "joker.orz", encoders::EncodeCodedTable(items), error) &&

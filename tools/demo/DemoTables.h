@@ -1,6 +1,6 @@
 // The demo data's database: the items of the starting party and a few more, a few enemies
-// with the random battles of two maps, the map file names, two recipes and the material
-// icons.
+// with the random battles of the meadow (map 34), the file names of maps 33 and 34, two
+// recipes and the material icons.
 #pragma once
 
 #include <filesystem>

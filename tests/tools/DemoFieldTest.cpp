@@ -1,0 +1,125 @@
+// The demo's field, loaded by the game: both maps load through their table rows, the player
+// starts on open floor inside a closed area, the doors wall their cells and start their
+// events on a bump, and the sprite sheet holds the party and the townsfolk.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "../frame/GameFixture.h"
+#include "demo/DemoField.h"
+#include "demo/DemoTables.h"
+#include "field/FieldMap.h"
+#include "frame/FrameGlobals.h"
+#include "platform/Kit.h"
+#include "platform/KitState.h"
+
+namespace {
+
+class DemoFieldTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_EQ(KitInit(), 0);
+    std::string error;
+    ASSERT_TRUE(demo::WriteDemoTables(root_, error)) << error;
+    ASSERT_TRUE(demo::WriteDemoField(root_, error)) << error;
+    fieldMap = *std::make_unique<FieldMap>();
+    gameData.LoadDatabase();
+    fieldMap.LoadAssets();
+  }
+
+  // The cells a walker reaches from (x, y) over cells the wall map leaves free; -1 when the
+  // walk gets out to the map's edge.
+  static int ReachableCells(int x, int y) {
+    std::vector<bool> seen(kMapCells, false);
+    std::queue<int> open;
+    open.push(y * kMapSide + x);
+    seen[static_cast<size_t>(y * kMapSide + x)] = true;
+    int count = 0;
+    while (!open.empty()) {
+      const int cell = open.front();
+      open.pop();
+      ++count;
+      const int cx = cell % kMapSide, cy = cell / kMapSide;
+      if (cx == 0 || cy == 0 || cx == kMapSide - 1 || cy == kMapSide - 1) return -1;
+      for (const int next : {cell - 1, cell + 1, cell - kMapSide, cell + kMapSide}) {
+        if (seen[static_cast<size_t>(next)] || fieldMap.wallMap[next] != 0) continue;
+        seen[static_cast<size_t>(next)] = true;
+        open.push(next);
+      }
+    }
+    return count;
+  }
+
+  // How many pixels of the image are drawn (not black).
+  static int InkOf(int handle) {
+    DrawRect(0, 0, 32, 32, 0, 1);
+    DrawGraph(0, 0, handle, 0);
+    int ink = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        ink += (kit::ScreenPixels()[y * GetScreenWidth() + x] & 0xFFFFFF) != 0;
+    return ink;
+  }
+};
+
+TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
+  const std::vector<std::string> before = FilesWritten();
+  const struct {
+    int map, x, y, events, doorX, doorY, open;
+  } cases[] = {
+      {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 5, 115, 140, 0},
+      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 4, 128, 118, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map);
+    fieldMap.Warp(c.map, c.x, c.y, 0, 0);
+    ASSERT_EQ(fieldMap.loadedMapUnreadable, 0);
+    EXPECT_EQ(gameData.currentMap(), c.map);
+    EXPECT_EQ(fieldMap.eventCount, c.events);
+    EXPECT_EQ(gameData.flagWord() & GameData::kJumpRegistrationAllowed, c.open);
+    EXPECT_NE(fieldMap.areaName[0], 0);
+    EXPECT_EQ(fieldMap.wallMap[c.y * kMapSide + c.x], 0);
+    const int reach = ReachableCells(c.x, c.y);
+    EXPECT_GT(reach, 100);
+    EXPECT_LT(reach, 700) << "a small area";
+    const FieldActor& door = fieldMap.actors[1];
+    EXPECT_EQ(door.active, 1);
+    EXPECT_EQ(door.cellX, c.doorX);
+    EXPECT_EQ(door.cellY, c.doorY);
+    EXPECT_EQ(door.kind, 1);
+    EXPECT_EQ(door.trigger, 1);
+    EXPECT_EQ(fieldMap.wallMap[c.doorY * kMapSide + c.doorX], 1);
+    EXPECT_EQ(std::string(ScriptText), "*") << "the scripts come later";
+  }
+  EXPECT_EQ(fieldMap.tileDefs[demo::kTileWater].frameCount, 4);
+  EXPECT_EQ(fieldMap.tileDefs[demo::kTileCounter].attributes[TileDef::kFloorType],
+            TileDef::kCounter);
+  EXPECT_GT(InkOf(fieldMap.chipImages[fieldMap.tileDefs[demo::kTileFloor].chips[0]]), 200);
+  EXPECT_EQ(FilesWritten(), before);
+}
+
+TEST_F(DemoFieldTest, TheSheetHoldsThePartyAndTheTownsfolkInEveryDirection) {
+  for (int c : demo::kDemoCharacters)
+    for (int d = 0; d < 4; ++d)
+      for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE(testing::Message()
+                     << "character " << c << " direction " << d << " frame " << f);
+        EXPECT_GT(InkOf(fieldMap.chipImages[kTileChips + c * 16 + d * 4 + f]), 60);
+      }
+  EXPECT_EQ(InkOf(fieldMap.chipImages[kTileChips + 7 * 16]), 0) << "character 7 is not drawn";
+  for (int* images : {fieldMap.ringImages, fieldMap.breakImages, fieldMap.telepathyImages,
+                      fieldMap.radarImages, fieldMap.cameraImages})
+    EXPECT_NE(images[0], -1);
+  for (int image : {fieldMap.edgeLeftImage, fieldMap.edgeRightImage, fieldMap.system0Image})
+    EXPECT_NE(image, -1);
+  int w = 0, h = 0;
+  ASSERT_EQ(GetImageSize(fieldMap.edgeRightImage, &w, &h), 0);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 240);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "demo/DemoField.h"
+
+#include "demo/DemoCanvas.h"
+#include "encoders/BmpWriter.h"
+#include "encoders/PngWriter.h"
+#include "encoders/TileDefWriter.h"
+#include "frame/DictionaryCodec.h"
+#include "platform/TextConv.h"
+
+namespace demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+using encoders::MapFileContents;
+
+enum Direction : int16_t { kDown = 0, kUp = 1, kRight = 2, kLeft = 3 };
+enum Trigger : int16_t { kAction = 0, kTouch = 1 };
+
+void Fill(MapFileContents& m, int x0, int y0, int x1, int y1, DemoTile tile) {
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) m.Tile(0, x, y) = tile;
+}
+
+// A rectangle of tile filled with inside, walled all round by border.
+void Area(MapFileContents& m, int x0, int y0, int x1, int y1, DemoTile inside, DemoTile border) {
+  Fill(m, x0, y0, x1, y1, border);
+  Fill(m, x0 + 1, y0 + 1, x1 - 1, y1 - 1, inside);
+}
+
+struct Walker {
+  int16_t delayIndex, speedIndex, chanceIndex;
+};
+constexpr Walker kStrolls{2, 2, 2}, kStandsStill{5, 5, 4};
+
+// Page fields of a character: sprite, facing, pace, wander box, trigger and labelled event.
+void Character(int16_t* page, int sprite, Direction facing, Walker walk, int boxX0, int boxY0,
+               int boxX1, int boxY1, Trigger trigger, int script) {
+  page[EventPage::kKind] = 0;
+  page[EventPage::kSprite] = static_cast<int16_t>(sprite);
+  page[EventPage::kDirection] = facing;
+  page[EventPage::kWalkDelay] = walk.delayIndex;
+  page[EventPage::kSpeed] = walk.speedIndex;
+  page[EventPage::kWalkChance] = walk.chanceIndex;
+  page[EventPage::kBoxMinX] = static_cast<int16_t>(boxX0);
+  page[EventPage::kBoxMinY] = static_cast<int16_t>(boxY0);
+  page[EventPage::kBoxMaxX] = static_cast<int16_t>(boxX1);
+  page[EventPage::kBoxMaxY] = static_cast<int16_t>(boxY1);
+  page[EventPage::kTrigger] = trigger;
+  page[EventPage::kScript] = static_cast<int16_t>(script);
+}
+
+// A door drawn as its tile, walling its cell: bumping into it starts its event.
+void Door(int16_t* page, int script) {
+  page[EventPage::kKind] = 1;
+  page[EventPage::kSprite] = kTileDoor;
+  page[EventPage::kWalkDelay] = 5;
+  page[EventPage::kSpeed] = 5;
+  page[EventPage::kWalkChance] = 4;
+  page[EventPage::kTrigger] = kTouch;
+  page[EventPage::kScript] = static_cast<int16_t>(script);
+}
+
+void Condition(int16_t* page, int flag) {
+  page[EventPage::kConditions] = static_cast<int16_t>(flag);
+}
+
+void Texts(MapFileContents& m, const char* areaUtf8, const char* script) {
+  m.tileDefFile = "demo.tdf";
+  m.areaName = kit::Utf8ToCp932(areaUtf8);
+  m.scriptFile = script;
+}
+
+bool WritePng(const fs::path& path, const Pixmap& p, std::string& error) {
+  return WriteBytes(path, encoders::EncodePng(p), error);
+}
+
+}  // namespace
+
+MapFileContents DemoHouse() {
+  MapFileContents m;
+  Area(m, 106, 124, 124, 140, kTileFloor, kTileWall);
+  Fill(m, 120, 126, 122, 127, kTileWater);
+  // The shopkeeper's booth: walled on the right, open only across the counter.
+  Fill(m, 107, 127, 111, 127, kTileCounter);
+  Fill(m, 112, 125, 112, 127, kTileWall);
+  m.Tile(0, 119, 135) = kTilePlate;
+
+  m.PlaceEvent(0, kDemoHouseStartX, kDemoHouseStartY);
+  // 1: the front door, out to the meadow.
+  Door(m.PlaceEvent(1, 115, 140), 1);
+  // 2: a townsman strolling about the room; he stays put and says something else once
+  // flag 1 is set, and is gone once flag 2 is.
+  Character(m.PlaceEvent(2, 112, 133), 5, kDown, kStrolls, 108, 129, 122, 138, kAction, 2);
+  Character(m.Page(2, 1), 5, kDown, kStandsStill, 112, 133, 112, 133, kAction, 3);
+  Condition(m.Page(2, 1), 1);
+  Character(m.Page(2, 2), 5, kDown, kStandsStill, 112, 133, 112, 133, kAction, 3);
+  Condition(m.Page(2, 2), 2);
+  m.Page(2, 2)[EventPage::kHidden] = 1;
+  m.Page(2, 2)[EventPage::kPassThrough] = 1;
+  // 3: the plate, an unseen trigger the player steps onto.
+  int16_t* plate = m.PlaceEvent(3, 119, 135);
+  plate[EventPage::kPassThrough] = 1;
+  plate[EventPage::kTrigger] = kTouch;
+  plate[EventPage::kScript] = 4;
+  plate[EventPage::kWalkDelay] = 5;
+  // 4: the shopkeeper behind the counter, spoken to across it.
+  Character(m.PlaceEvent(4, 109, 126), 6, kDown, kStandsStill, 109, 126, 109, 126, kAction, 5);
+
+  Texts(m, "デモのまち", "demo33.scr");
+  return m;
+}
+
+MapFileContents DemoMeadow() {
+  MapFileContents m;
+  m.header[0] = 1;  // open: radar, JUMP registration
+  Area(m, 115, 111, 141, 135, kTileGrass, kTileTree);
+  Fill(m, 124, 118, 132, 118, kTileWall);
+  Fill(m, 132, 124, 136, 127, kTileWater);
+  for (const auto& [x, y] : {std::pair{119, 115}, {121, 130}, {137, 116}, {126, 132}})
+    m.Tile(0, x, y) = kTileTree;
+
+  m.PlaceEvent(0, kDemoMeadowStartX, kDemoMeadowStartY);
+  // 1: the house door, back in.
+  Door(m.PlaceEvent(1, 128, 118), 1);
+  // 2: a townswoman strolling the meadow, gone once flag 2 is set.
+  Character(m.PlaceEvent(2, 122, 128), 6, kRight, kStrolls, 117, 120, 139, 133, kAction, 2);
+  Character(m.Page(2, 1), 6, kRight, kStandsStill, 122, 128, 122, 128, kAction, 2);
+  Condition(m.Page(2, 1), 2);
+  m.Page(2, 1)[EventPage::kHidden] = 1;
+  m.Page(2, 1)[EventPage::kPassThrough] = 1;
+  // 3: a lookout in the corner, facing the pond.
+  Character(m.PlaceEvent(3, 138, 114), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 3);
+
+  Texts(m, "デモのもり", "demo34.scr");
+  return m;
+}
+
+bool WriteDemoField(const fs::path& dataDir, std::string& error) {
+  const fs::path img = dataDir / "img", map = dataDir / "map", system = dataDir / "system";
+  const std::vector<uint8_t> sheet = encoders::EncodePng(DemoSpriteSheet());
+  return WritePng(img / "black.png", Blank(512, 512), error) &&
+         WritePng(img / "demotiles.png", DemoTileset(), error) &&
+         WriteBytes(map / "demo.tdf", encoders::TileDefFileBytes("demotiles.png", DemoTileDefs()),
+                    error) &&
+         WriteBytes(map / "demo33.map", encoders::EncodeMapFile(DemoHouse()), error) &&
+         WriteBytes(map / "demo34.map", encoders::EncodeMapFile(DemoMeadow()), error) &&
+         WriteBytes(system / "chargrp.png",
+                    DictionaryCodec::EncodeBuffer(sheet.data(), sheet.size()), error) &&
+         WritePng(img / "edge_l1.png", FieldBorder(true), error) &&
+         WritePng(img / "edge_r1.png", FieldBorder(false), error) &&
+         WriteBytes(img / "wakka.bmp", encoders::EncodeBmp(RingPicture(), 24, false), error) &&
+         WritePng(img / "fldbreak.png", BreakFrames(), error) &&
+         WritePng(system / "telep.png", TelepathyFrames(), error) &&
+         WritePng(img / "lader.png", RadarFrames(), error) &&
+         WritePng(img / "camera.png", CameraIcons(), error) &&
+         WritePng(system / "system0.png", NothingChip(), error);
+}
+
+}  // namespace demo

@@ -1,0 +1,64 @@
+// The demo's field: a tileset with its tile definitions, maps 33 (a house) and 34 (a meadow),
+// the character sprite sheet and the field's fixed pictures. The maps name event scripts
+// (map\demo33.scr, map\demo34.scr) that the demo does not hold yet: until they exist, no event
+// of these maps starts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "encoders/MapWriter.h"
+#include "field/MapRecords.h"
+#include "platform/Pixmap.h"
+
+namespace demo {
+
+inline constexpr int kDemoHouseMap = 33, kDemoMeadowMap = 34;
+// Where the house map's door leads out and the meadow's leads back in.
+inline constexpr int kDemoHouseStartX = 115, kDemoHouseStartY = 132;
+inline constexpr int kDemoMeadowStartX = 128, kDemoMeadowStartY = 119;
+
+// The tile definitions of the demo tileset.
+enum DemoTile : int16_t {
+  kTileNothing = 0,
+  kTileFloor = 1,
+  kTileWall = 2,
+  kTileDoor = 3,
+  kTilePlate = 4,
+  kTileWater = 5,  // four frames, animated
+  kTileGrass = 6,
+  kTileCounter = 7,  // the action reaches across it
+  kTileTree = 8,     // high: a jump cannot cross it
+  kDemoTileCount = 9,
+};
+
+// The characters the sprite sheet holds: the two townsfolk and the party's four.
+inline constexpr int kDemoCharacters[] = {5, 6, 34, 35, 36, 37};
+
+// Writes under dataDir: img/black.png, img/demotiles.png, map/demo.tdf, map/demo33.map,
+// map/demo34.map, system/chargrp.png and the field pictures (img/edge_l1.png, img/edge_r1.png,
+// img/wakka.bmp, img/fldbreak.png, system/telep.png, img/lader.png, img/camera.png,
+// system/system0.png). False with a message when a file cannot be written.
+bool WriteDemoField(const std::filesystem::path& dataDir, std::string& error);
+
+// The parts, for tests.
+encoders::MapFileContents DemoHouse();
+encoders::MapFileContents DemoMeadow();
+std::vector<TileDef> DemoTileDefs();
+// 512 x 512: chip k at (16 (k mod 32), 16 (k / 32)).
+Pixmap DemoTileset();
+// 768 x 512: 48 x 16 cells of 16 x 32; character c facing d has cells (4c + d) x 3 + 0..2.
+Pixmap DemoSpriteSheet();
+
+// The fixed field pictures, each at the size the game cuts it.
+Pixmap FieldBorder(bool left);  // 40 x 240
+Pixmap NothingChip();           // 16 x 16, drawn where the lower layer holds tile 0
+Pixmap RingPicture();           // 48 x 32: the base ring over the rising ring
+Pixmap BreakFrames();           // 768 x 96: 8 frames
+Pixmap TelepathyFrames();       // 192 x 16: 4 frames
+Pixmap RadarFrames();           // 160 x 80: the frame, then the grid
+Pixmap CameraIcons();           // 64 x 32: centred camera over the looking-ahead one
+
+}  // namespace demo
