@@ -3,7 +3,10 @@
 // and with --audio the sound the run made, as a 16-bit stereo 44,100 Hz WAV file.
 //
 //   pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12] [--out DIR]
-//                  [--report FILE] [--audio FILE.wav]
+//                  [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]] [--flags N,...]
+//
+// --warp starts on the field of that map instead of the title; --flags adds the state of
+// those event flags to the report.
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -29,7 +33,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12]"
-               " [--out DIR] [--report FILE] [--audio FILE.wav]\n");
+               " [--out DIR] [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]]"
+               " [--flags N,...]\n");
   return 2;
 }
 
@@ -73,16 +78,25 @@ class AudioFile {
   bool failed_ = false;
 };
 
-bool ParseFrameList(const std::string& text, std::set<int>& frames) {
+// A comma-separated list of integers within lo..hi.
+bool ParseIntList(const std::string& text, long lo, long hi, std::vector<int>& out) {
   std::stringstream in(text);
   std::string item;
   while (std::getline(in, item, ',')) {
     char* end = nullptr;
     long v = std::strtol(item.c_str(), &end, 10);
-    if (item.empty() || *end != '\0' || v < 0 || v > 100000000) return false;
-    frames.insert(static_cast<int>(v));
+    if (item.empty() || *end != '\0' || v < lo || v > hi) return false;
+    out.push_back(static_cast<int>(v));
   }
-  return true;
+  return !out.empty();
+}
+
+// Where --warp starts: map, cell and direction.
+int warpTo[4] = {0, 0, 0, 0};
+
+void WarpToFirstScene() {
+  fieldMap.Warp(warpTo[0], warpTo[1], warpTo[2], warpTo[3], 0);
+  SceneId = 0;
 }
 
 }  // namespace
@@ -90,8 +104,11 @@ bool ParseFrameList(const std::string& text, std::set<int>& frames) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string dataDir = argv[1], scriptPath, outDir = ".", reportPath, audioPath;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dataDir, ec)) return Usage();
   long frames = 600;
   std::set<int> save;
+  std::vector<int> warp, flags;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -103,7 +120,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--script") {
       scriptPath = value;
     } else if (arg == "--save") {
-      if (!ParseFrameList(value, save)) return Usage();
+      std::vector<int> list;
+      if (!ParseIntList(value, 0, 100000000, list)) return Usage();
+      save.insert(list.begin(), list.end());
+    } else if (arg == "--warp") {
+      if (!ParseIntList(value, 0, 511, warp) || warp.size() < 3 || warp.size() > 4 ||
+          warp[1] > 255 || warp[2] > 255 || (warp.size() == 4 && warp[3] > 3))
+        return Usage();
+    } else if (arg == "--flags") {
+      if (!ParseIntList(value, 0, 32767, flags)) return Usage();
     } else if (arg == "--out") {
       outDir = value;
     } else if (arg == "--report") {
@@ -163,7 +188,8 @@ int main(int argc, char** argv) {
   SetDataRoot(dataDir.c_str());
   ReloadConstructorFiles();
 
-  const int result = GameMain();
+  std::copy(warp.begin(), warp.end(), warpTo);
+  const int result = GameMain(warp.empty() ? nullptr : WarpToFirstScene);
   const bool audioFailed = !audioPath.empty() && !audio.Close();
 
   std::ostringstream report;
@@ -179,6 +205,12 @@ int main(int argc, char** argv) {
   report << "party " << present << "\n"
          << "member0Hp " << gameData.members[0].ints[PartyMember::kHp] << "\n"
          << "member0MaxHp " << gameData.members[0].ints[PartyMember::kMaxHp] << "\n";
+  const FieldActor& player = fieldMap.actors[0];
+  report << "map " << gameData.currentMap() << "\n"
+         << "playerX " << player.cellX << "\n"
+         << "playerY " << player.cellY << "\n"
+         << "playerDir " << player.direction << "\n";
+  for (int n : flags) report << "flag" << n << " " << eventFlags.Test(n) << "\n";
   if (!audioPath.empty()) report << "audio_frames " << audio.Frames() << "\n";
   if (reportPath.empty()) {
     std::fputs(report.str().c_str(), stdout);

@@ -217,7 +217,7 @@ int32_t ShutDown() {
   return 0;
 }
 
-int GameMain() {
+int GameMain(void (*enterFirstScene)()) {
   ChangeWindowMode(1);
   SetDrawTarget(kDrawTargetBack);
   SetUseHardware3D(0);
@@ -225,7 +225,10 @@ int GameMain() {
   debugLog.Init(0);
   if (StartUp() != 0) return 1;
   playTimeClock.Start(0);
-  titleScreen.Enter(0);
+  if (enterFirstScene)
+    enterFirstScene();
+  else
+    titleScreen.Enter(0);
   RunMainLoop();
   ShutDown();
   return 0;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // The whole program on the chosen kit backend. 0 after a normal end, 1 when the kit could
-// not start.
-int GameMain();
+// not start. enterFirstScene, when given, replaces the title as the first scene (tools).
+int GameMain(void (*enterFirstScene)() = nullptr);
 // 0 when ready, -1 when the kit could not start.
 int32_t StartUp();
 // Runs the frame loop until the program is to end.

@@ -1,6 +1,7 @@
 // The whole program, run by the headless runner as a separate process.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,38 @@ TEST_F(RunnerTest, EmptyDataFolderBootsRunsBlackFramesAndQuitsOnEscape) {
   for (const auto& e : fs::recursive_directory_iterator(dir_ / "data"))
     files.push_back(fs::relative(e.path(), dir_ / "data").string());
   EXPECT_EQ(files, std::vector<std::string>{"AppLog.txt"});
+}
+
+TEST_F(RunnerTest, BadCommandLinesAreRefusedWithTheUsage) {
+  const std::string data = "'" + (dir_ / "data").string() + "'";
+  const std::string missing = "'" + (dir_ / "nothing-here").string() + "'";
+  const struct {
+    const char* what;
+    std::string args;
+  } cases[] = {
+      {"help", "--help"},
+      {"no such data folder", missing},
+      {"unknown option", data + " --bogus 1"},
+      {"option without its value", data + " --frames"},
+      {"warp to a map beyond 511", data + " --warp 512,1,1"},
+      {"warp to a cell off the map", data + " --warp 33,256,1"},
+      {"warp facing no direction", data + " --warp 33,1,1,4"},
+      {"warp without a cell", data + " --warp 33"},
+      {"a flag beyond 32767", data + " --flags 1,32768"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string err = (dir_ / "err.txt").string();
+    const int status = std::system(("'" + std::string(PELTO_HEADLESS_RUNNER) + "' " + c.args +
+                                    " --frames 1 2>'" + err + "' >/dev/null")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("usage: pelto_headless DATA_DIR", 0), 0u) << text;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "nothing-here"));
 }
 
 TEST_F(RunnerTest, ScriptRunningOutEndsTheRunAsAClosedWindow) {

@@ -27,7 +27,8 @@ class GlobalsGuard {
         shots_(ScreenshotsEnabled), capture_(ScreenshotCapture), badge_(ScreenshotBadge),
         staging_(DoubleSizeStaging), powerChanged_(PowerSettingsChanged),
         input_(inputState), clock_(playTimeClock), field_(std::make_unique<FieldMap>(fieldMap)),
-        scriptText_(ScriptText, ScriptText + kScriptTextBytes), text_(textRenderer),
+        scriptText_(ScriptText, ScriptText + kScriptTextBytes),
+        transition_(screenTransition), text_(textRenderer),
         scrollLock_(scrollLockFlasher), debug_(debugLog), driving_(drivingTest),
         gameData_(std::make_unique<GameData>(gameData)),
         eventFlags_(std::make_unique<EventFlags>(eventFlags)), eventScript_(eventScript) {
@@ -53,6 +54,7 @@ class GlobalsGuard {
     playTimeClock = clock_;
     fieldMap = *field_;
     std::copy(scriptText_.begin(), scriptText_.end(), ScriptText);
+    screenTransition = transition_;
     textRenderer = text_;
     scrollLockFlasher = scrollLock_;
     debugLog = debug_;
@@ -80,6 +82,7 @@ class GlobalsGuard {
   // Large, so kept on the heap.
   std::unique_ptr<FieldMap> field_;
   std::vector<char> scriptText_;
+  ScreenTransition transition_;
   TextRenderer text_;
   ScrollLockFlasher scrollLock_;
   DebugLog debug_;
