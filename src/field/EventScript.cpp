@@ -20,3 +20,6 @@ int32_t EventScript::StartEvent(int32_t n, int32_t kind, int32_t actorIndex) {
   actor = actorIndex;
   return -1;
 }
+
+// The interpreter comes with the script commands; until then no event ever runs.
+void EventScript::Run() {}

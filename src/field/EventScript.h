@@ -15,6 +15,8 @@ class EventScript {
   // was not found. A start that fails has still emptied the line slots.
   int32_t StartEvent(int32_t n, int32_t kind, int32_t actor);
   void ClearLines();
+  // Runs the current event, once per field frame.
+  void Run();
 
   int32_t enemyList[8] = {};
   int32_t espFailed = 0;

@@ -6,12 +6,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../TempDataFolder.h"
+#include "encoders/WavWriter.h"
 #include "frame/FrameGlobals.h"
 #include "frame/GameMain.h"
 #include "platform/Kit.h"
@@ -31,7 +33,12 @@ class GlobalsGuard {
         transition_(screenTransition), text_(textRenderer),
         scrollLock_(scrollLockFlasher), debug_(debugLog), driving_(drivingTest),
         gameData_(std::make_unique<GameData>(gameData)),
-        eventFlags_(std::make_unique<EventFlags>(eventFlags)), eventScript_(eventScript) {
+        eventFlags_(std::make_unique<EventFlags>(eventFlags)), eventScript_(eventScript),
+        menu_(std::make_unique<MenuSystem>(menuSystem)),
+        battle_(std::make_unique<BattleScene>(battleScene)),
+        effects_(std::make_unique<SoundEffectBank>(soundEffectBank)),
+        music_(std::make_unique<MusicManager>(musicManager)),
+        notice_(std::make_unique<NoticeBox>(noticeBox)) {
     std::copy(std::begin(GameSettings), std::end(GameSettings), settings_);
     std::copy(std::begin(UsesLeftTint), std::end(UsesLeftTint), tint_);
   }
@@ -62,6 +69,11 @@ class GlobalsGuard {
     gameData = *gameData_;
     eventFlags = *eventFlags_;
     eventScript = eventScript_;
+    menuSystem = *menu_;
+    battleScene = *battle_;
+    soundEffectBank = *effects_;
+    musicManager = *music_;
+    noticeBox = *notice_;
   }
   GlobalsGuard(const GlobalsGuard&) = delete;
   GlobalsGuard& operator=(const GlobalsGuard&) = delete;
@@ -90,6 +102,12 @@ class GlobalsGuard {
   std::unique_ptr<GameData> gameData_;
   std::unique_ptr<EventFlags> eventFlags_;
   EventScript eventScript_;
+  // The scenes grow large with their screens and battle records.
+  std::unique_ptr<MenuSystem> menu_;
+  std::unique_ptr<BattleScene> battle_;
+  std::unique_ptr<SoundEffectBank> effects_;
+  std::unique_ptr<MusicManager> music_;
+  std::unique_ptr<NoticeBox> notice_;
 };
 
 class GameTest : public ::testing::Test {
@@ -136,6 +154,21 @@ class GameTest : public ::testing::Test {
   void WriteEmptyTables() const {
     for (const char* name : {"joker", "filter", "spread", "scare"})
       WriteFile(std::string("system/") + name + ".orz", "");
+  }
+  // The effects play a long sound of their own, so that a started one still plays when the
+  // test looks. Needs the kit started.
+  void PinLongSounds(std::initializer_list<int> effects) {
+    const std::vector<uint8_t> wav = encoders::EncodeWav16(std::vector<int16_t>(88200, 1000), 1, 44100);
+    WriteFile("wav/pinned.wav", std::string(wav.begin(), wav.end()));
+    for (int effect : effects) {
+      const int handle = LoadSoundFile("wav\\pinned.wav");
+      ASSERT_GE(handle, 0);
+      soundEffectBank.slotHandle[effect] = handle;
+      soundEffectBank.slotEffect[effect] = effect;
+    }
+  }
+  static bool Playing(int effect) {
+    return IsSoundHandlePlaying(soundEffectBank.slotHandle[effect]) == 1;
   }
   // Every file below the data folder, as relative paths.
   std::vector<std::string> FilesWritten() const {
