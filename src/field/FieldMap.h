@@ -1,7 +1,9 @@
 // The field scene: the current map, its actors and the camera. The operations are spread over
-// files by area: FieldMap.cpp (construction, the frame), FieldMap_Load.cpp (assets, warps and
-// map loading), FieldMap_Actors.cpp (pages, lists, walls and wandering), FieldMap_Movement.cpp
-// (steps, collision and triggers) and FieldMap_View.cpp (camera, effects, drawing).
+// files by area: FieldMap.cpp (construction, the frame), FieldMap_Player.cpp (the player's
+// buttons, abilities and jump), FieldMap_Load.cpp (assets, warps and map loading),
+// FieldMap_Actors.cpp (pages, lists, walls and wandering), FieldMap_Movement.cpp (steps,
+// collision and triggers), FieldMap_View.cpp (camera, effects, radar list) and
+// FieldMap_Draw.cpp (drawing).
 #pragma once
 
 #include <cstdint>
@@ -94,7 +96,12 @@ class FieldMap {
 
   // ---- the frame, the player and the view ----
   void Frame();
-  // The encounter step of every completed player step onto a cell that is not a slide floor.
+  // The player's buttons, while no event runs.
+  void HandlePlayerInput();
+  // The jump ability: up to five cells straight ahead, over low walls, onto a free cell.
+  void StartJump();
+  // The encounter step of every completed player step onto a cell that is not a slide floor;
+  // starts a random battle when the countdown is spent.
   void EncounterStep();
   void Draw(int skipActors);
   void StartEffect(int n, int value);
@@ -103,6 +110,13 @@ class FieldMap {
   void ClearTint();
   void BuildRadarList();
   void SnapCamera();
+  // The ring effect at a screen point: the base ring, then the shared rising rings drawn as ring
+  // image which (0 for the ring objects of sprite 600, 1 for those of 601).
+  void DrawRings(int x, int y, int which);
+  void DrawRadar();
+  void UpdateCamera();
+  // The camera-mode indicator of the field frame: counts its frames down and draws itself.
+  void DrawCameraIndicator();
 
   // The tile definition of a cell's lower layer; row 0 (a high wall) for anything outside.
   const TileDef& LowerTileAt(int x, int y) const;
@@ -179,4 +193,7 @@ class FieldMap {
     int x = -1, y = -1, kind = 0;  // x / 4, y / 4; x = -1 ends the list
   };
   RadarEntry radarList[kRadarEntries] = {};
+  // The radar's counters run for the whole program: blink 0-15, pulse radius 0-8 (then 2-8),
+  // and the call parity that paces the pulse.
+  int radarBlink = 0, radarPulse = 0, radarPulseParity = 0;
 };

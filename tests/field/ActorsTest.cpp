@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "../frame/GameFixture.h"
-#include "encoders/WavWriter.h"
 #include "field/FieldMap.h"
 #include "frame/FrameGlobals.h"
 #include "platform/Kit.h"
@@ -43,24 +42,9 @@ class ActorsTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     ASSERT_EQ(KitInit(), 0);
-    savedBank_ = std::make_unique<SoundEffectBank>(soundEffectBank);
-    // Long sounds, so that a started one still plays when the test looks.
-    const std::vector<uint8_t> wav =
-        encoders::EncodeWav16(std::vector<int16_t>(88200, 1000), 1, 44100);
-    WriteFile("wav/effect.wav", std::string(wav.begin(), wav.end()));
-    for (int effect : {kRingSound, kDamageSound}) {
-      const int handle = LoadSoundFile("wav\\effect.wav");
-      ASSERT_GE(handle, 0);
-      soundEffectBank.slotHandle[effect] = handle;
-      soundEffectBank.slotEffect[effect] = effect;
-    }
+    PinLongSounds({kRingSound, kDamageSound});
     Fresh(fieldMap);
   }
-  void TearDown() override {
-    soundEffectBank = *savedBank_;
-    GameTest::TearDown();
-  }
-
   // An open floor with the test's tile definitions, no events, a fresh party state and no
   // event started.
   void Fresh(FieldMap& f) {
@@ -141,11 +125,6 @@ class ActorsTest : public GameTest {
     return -1;
   }
 
-  static bool Playing(int effect) {
-    return IsSoundHandlePlaying(soundEffectBank.slotHandle[effect]) == 1;
-  }
-
-  std::unique_ptr<SoundEffectBank> savedBank_;
 };
 
 // ---- event pages ----------------------------------------------------------------------------

@@ -280,8 +280,7 @@ Pixmap RadarFrames() {
     FillRect(p, 80 + 8 + k * 16, 8, 1, 64, 0x30A060);
     FillRect(p, 88, 8 + k * 16, 64, 1, 0x30A060);
   }
-  FillRect(p, 119, 36, 3, 9, 0xF0F080);
-  FillRect(p, 116, 39, 9, 3, 0xF0F080);
+  // No mark of its own at the centre: the player's red cross is the only one.
   return p;
 }
 
