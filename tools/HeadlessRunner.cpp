@@ -209,7 +209,9 @@ int main(int argc, char** argv) {
   report << "map " << gameData.currentMap() << "\n"
          << "playerX " << player.cellX << "\n"
          << "playerY " << player.cellY << "\n"
-         << "playerDir " << player.direction << "\n";
+         << "playerDir " << player.direction << "\n"
+         << "steps " << gameData.steps() << "\n"
+         << "battles " << battleScene.battlesStarted << "\n";
   for (int n : flags) report << "flag" << n << " " << eventFlags.Test(n) << "\n";
   if (!audioPath.empty()) report << "audio_frames " << audio.Frames() << "\n";
   if (reportPath.empty()) {

@@ -51,6 +51,17 @@ class RunnerTest : public ::testing::Test {
     return report;
   }
 
+  // The demo data set, written into the data folder by its generator.
+  bool WriteDemo() const {
+    const std::string cmd =
+        "'" + std::string(PELTO_DEMO_DATA) + "' '" + (dir_ / "data").string() + "'";
+    return std::system(cmd.c_str()) == 0;
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
   fs::path dir_;
   int exitCode_ = -1;
 };
@@ -136,6 +147,39 @@ TEST_F(RunnerTest, BadCommandLinesAreRefusedWithTheUsage) {
   EXPECT_FALSE(fs::exists(dir_ / "nothing-here"));
 }
 
+TEST_F(RunnerTest, WarpStartsOnTheFieldOfTheDemoMap) {
+  ASSERT_TRUE(WriteDemo());
+  auto listing = [&] {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir_ / "data"))
+      files.push_back(fs::relative(e.path(), dir_ / "data").string());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  std::vector<std::string> before = listing();
+  const struct {
+    const char* warp;
+    long map, x, y, dir;
+  } cases[] = {{"33,115,132", 33, 115, 132, 0}, {"34,128,119,2", 34, 128, 119, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warp);
+    std::map<std::string, long> report =
+        Run("", 40, "0", std::string(" --warp ") + c.warp + " --flags 10,299");
+    EXPECT_EQ(exitCode_, 0);
+    EXPECT_EQ(report["scene"], 0) << "on the field, not the title";
+    EXPECT_EQ(report["map"], c.map);
+    EXPECT_EQ(report["playerX"], c.x);
+    EXPECT_EQ(report["playerY"], c.y);
+    EXPECT_EQ(report["playerDir"], c.dir);
+    EXPECT_EQ(report.count("flag10"), 1u);
+    EXPECT_EQ(report["flag299"], 0) << "the map's own flags start cleared";
+  }
+  // Maps, scripts and the sprite sheet are decoded in memory: only the log is new.
+  before.push_back("AppLog.txt");
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(listing(), before);
+}
+
 TEST_F(RunnerTest, ScriptRunningOutEndsTheRunAsAClosedWindow) {
   std::map<std::string, long> report = Run("", 3, "0");
   EXPECT_EQ(exitCode_, 0);
@@ -145,7 +189,7 @@ TEST_F(RunnerTest, ScriptRunningOutEndsTheRunAsAClosedWindow) {
 
 TEST_F(RunnerTest, AudioOfTheRunIsWrittenAsAWavFile) {
   // The demo's driving-test song starts with O; before it the game is silent.
-  ASSERT_EQ(std::system(("'" + std::string(PELTO_DEMO_DATA) + "' '" + (dir_ / "data").string() + "'").c_str()), 0);
+  ASSERT_TRUE(WriteDemo());
   std::map<std::string, long> report =
       Run("10\no\n", 60, "0", " --audio '" + (dir_ / "run.wav").string() + "'");
   EXPECT_EQ(exitCode_, 0);
@@ -180,18 +224,13 @@ TEST_F(RunnerTest, OneScriptLineIsOneFrameWhateverThePacing) {
   // Busy-wait pacing pumps many times a frame, and the runner advances nothing per pump: the
   // same script must still see O (the driving test and its song 12) and then Escape, frame
   // for frame as with sleeping pacing, and make the same pictures and sound.
-  const std::string demo = "'" + std::string(PELTO_DEMO_DATA) + "' '" + (dir_ / "data").string() + "'";
-  ASSERT_EQ(std::system(demo.c_str()), 0);
+  ASSERT_TRUE(WriteDemo());
   const struct {
     const char* name;
     const char* settings;
   } cases[] = {
       {"sleeping", "PECONFIG\n1 1 1 1 1 0 0 0 0 0 0 0 0\n"},
       {"busy-wait", "PECONFIG\n1 1 1 1 1 0 0 0 0 0 1 0 0\n"},
-  };
-  auto read = [](const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
   std::vector<std::string> audio, lastFrame;
   for (const auto& c : cases) {
@@ -228,6 +267,26 @@ TEST_F(RunnerTest, OneScriptLineIsOneFrameWhateverThePacing) {
   }
   EXPECT_TRUE(audio[0] == audio[1]) << "the same sound in both pacings";
   EXPECT_TRUE(lastFrame[0] == lastFrame[1]) << "the same last frame in both pacings";
+}
+
+TEST_F(RunnerTest, ThePlayerWalksTheDemoHouseByTheScript) {
+  ASSERT_TRUE(WriteDemo());
+  // Two cells right and two down from the house's start, two cells a key.
+  std::map<std::string, long> report =
+      Run("40\n16 right\n16 down\n", 80, "45,84", " --warp 33,115,132");
+  EXPECT_EQ(exitCode_, 0);
+  EXPECT_EQ(report["scene"], 0);
+  EXPECT_EQ(report["map"], 33);
+  EXPECT_EQ(report["playerX"], 117);
+  EXPECT_EQ(report["playerY"], 134);
+  EXPECT_EQ(report["playerDir"], 0);
+  EXPECT_EQ(report["steps"], 4);
+  EXPECT_EQ(report["battles"], 0) << "the house has no enemies";
+  const std::string before = read(dir_ / "out" / "frame-00045.png");
+  const std::string after = read(dir_ / "out" / "frame-00084.png");
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(after.empty());
+  EXPECT_NE(before, after) << "the view followed the player";
 }
 
 }  // namespace
