@@ -64,8 +64,12 @@ void CheckSlotSummaries(const uint8_t* data, size_t size) {
     p += sizeof(s.placeName);
     CheckText(s.line, sizeof(s.line), p);
     p += sizeof(s.line);
-    for (int face = 0; face < SlotSummary::kFaces; ++face)
-      if (s.faces[face] != Int16At(p + 2 * face)) std::abort();
+    for (int face = 0; face < SlotSummary::kFaces; ++face) {
+      const int16_t stored = Int16At(p + 2 * face);
+      const int16_t expected =
+          stored < 0 ? 0 : stored >= kSlotFaceSprites ? kSlotFaceSprites - 1 : stored;
+      if (s.faces[face] != expected) std::abort();
+    }
     p += 2 * SlotSummary::kFaces;
     CheckText(s.leaderName, sizeof(s.leaderName), p);
   }

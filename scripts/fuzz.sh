@@ -73,6 +73,25 @@ mkdir -p "$corpus/save"
 { printf '\x02'; for i in $(seq 161); do printf '\x00\x40\x00\x01'; done; } \
   > "$corpus/save/older_flags"
 { printf '\x03\x00\x00\x01\x00\x01\x00\x20\x20\x10\x00'; printf '%0200d' 0; } > "$corpus/save/package"
+# The save image seeds: the first byte picks a decoded image (0) or a whole slot file (1). A
+# current image of zeros but the format mark and JUMP point 32 on map 33 at (115, 132), an
+# older image of 25,288 zero bytes, and a slot file holding the coded "ABABA" behind the prefix.
+mkdir -p "$corpus/save_image"
+{
+  printf '\x00'
+  head -c 96 /dev/zero
+  printf '\x01\x32\x00\x00'
+  head -c $((22272 + 32 * 72 - 100)) /dev/zero
+  printf '\x21\x00\x00\x00\x73\x00\x84\x00'
+  head -c $((64 + 4096)) /dev/zero
+} > "$corpus/save_image/current"
+{ printf '\x00'; head -c 25288 /dev/zero; } > "$corpus/save_image/older"
+{
+  printf '\x01'
+  head -c 766 /dev/zero
+  printf '\x05\x00\x00\x00\x20\x90\xa2\x08'
+  head -c 128 /dev/zero
+} > "$corpus/save_image/slot_file"
 # The map seeds are patches over an empty map: a region byte (0 layers, 1 header, 2 records,
 # 3 texts), a 24-bit offset into it, a length byte and the bytes. Events 0 and 3 placed, tile
 # 600 in the first cell, word 0 of the header 1, the tile-definition name.
@@ -90,8 +109,8 @@ mkdir -p "$corpus/tiledef"
   printf '\x04\x00\x03\x00\xc8\x00\xc9\x00\xca\x00\xcb\x00\xcc\x00\xcd\x00\xce\x00\xcf\x00\x01\x00'
   head -c 32 /dev/zero
 } > "$corpus/tiledef/row"
-for target in png bmp path dict_decode dict_roundtrip wav org sound_list table settings save map \
-  tiledef; do
+for target in png bmp path dict_decode dict_roundtrip wav org sound_list table settings save \
+  save_image map tiledef; do
   mkdir -p "$corpus/$target"
   asan=${ASAN_OPTIONS:-}
   case $target in

@@ -115,8 +115,20 @@ class GameData {
   void GiveIdCard(int32_t n);
   int32_t HasIdCard(int32_t n);
 
+  // The information panel of item row id over the screen, for one frame.
+  void DrawItemInfo(int32_t id);
+
   // The sixteen load-screen summaries from save\pelto.sav; a missing file leaves them.
   void ReadSlotSummaries();
+  // Restores slot n (0-15) from save\dataNN.dat.ico. The whole image is decoded and checked
+  // in memory first: a missing, damaged or short one shows its notice and changes nothing in
+  // the running game (a missing slot file is left behind empty), 1. A good one resets the
+  // game (NewGameReset(0), so a caller that has already reset loses nothing), replaces it with
+  // the image brought into range, restarts the play clock and enters the field at JUMP point
+  // 32 keeping the loaded map-local flags, 0.
+  int32_t LoadSlot(int32_t n);
+  // Saving stores nothing: no slot file, summary or counter changes.
+  void SaveSlot(int32_t n);
   // The catalog's ids: every item of a category above 0 other than 51 and 52, in name order.
   void BuildCatalog();
 

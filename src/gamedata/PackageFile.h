@@ -19,6 +19,11 @@ class PackageFile {
   // Fills the buffer from the start of an open file: a short file leaves the rest of the
   // buffer as it was. The number of bytes read.
   size_t ReadPackageFrom(FILE* file);
+  // Copies a slot file to another file leaving out its 766-byte icon prefix, for the tools
+  // that take a slot file apart; the game decodes slots in memory. A missing source is left
+  // behind empty and gives an empty target. The number of bytes copied, or -1 when the
+  // target cannot be written.
+  long CopySkippingHeader(const char* source, const char* target);
 
   // The start of a slot file's icon prefix: directory and the first bytes of its entry.
   uint8_t iconHeader[kIconHeaderBytes] = {};

@@ -42,7 +42,8 @@ size_t ReadSlotSummaryRecords(FILE* file, SlotSummary* slots, size_t count) {
     CopyField(s.placeName, sizeof(s.placeName), p);
     CopyField(s.line, sizeof(s.line), p);
     for (int16_t& face : s.faces) {
-      face = Int16At(p);
+      const int16_t stored = Int16At(p);
+      face = stored < 0 ? 0 : stored >= kSlotFaceSprites ? kSlotFaceSprites - 1 : stored;
       p += 2;
     }
     CopyField(s.leaderName, sizeof(s.leaderName), p);

@@ -447,8 +447,9 @@ TEST_F(TableLoaderTest, SlotSummariesAreReadFieldByField) {
   EXPECT_EQ(std::strlen(s.placeName), 63u) << "a stored text always ends inside its field";
   EXPECT_EQ(s.line[0], 5);
   EXPECT_EQ(s.line[35], 0);
-  const int16_t faces[4] = {34, 35, -1, 300};
-  for (int f = 0; f < 4; ++f) EXPECT_EQ(s.faces[f], faces[f]);
+  // Stored 34, 35, -1 and 300: the load screen draws faces from sprites 0-63.
+  const int16_t faces[4] = {34, 35, 0, 63};
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(s.faces[f], faces[f]) << "face " << f;
   EXPECT_STREQ(s.leaderName, "LEADER");
   EXPECT_EQ(d->slotSummaries[1].slotId, -1) << "a record the file does not hold whole";
 }

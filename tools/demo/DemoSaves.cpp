@@ -1,0 +1,116 @@
+#include "demo/DemoSaves.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "demo/DemoField.h"
+#include "frame/TextRenderer.h"
+#include "gamedata/GameData.h"
+#include "platform/TextConv.h"
+
+namespace demo {
+namespace {
+
+struct DemoMember {
+  int32_t character, sprite, hp, maxHp, pp, maxPp;
+  const char* nameUtf8;
+};
+constexpr DemoMember kMembers[] = {
+    {0, 34, 60, 72, 40, 43, "ケン"},
+    {1, 35, 175, 175, 38, 38, "ミホ"},
+    {2, 36, 300, 315, 50, 52, "ゴウ"},
+    {3, 37, 198, 198, 93, 93, "ユキ"},
+};
+
+struct DemoSlot {
+  int map, x, y;
+  int32_t playSeconds, cash;
+  const char* placeUtf8;
+};
+const DemoSlot kSlots[kDemoSlots] = {
+    {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 754, 120, "デモのまち"},
+    {kDemoMeadowMap, kDemoMeadowStartX, kDemoMeadowStartY, 2 * 3600 + 5 * 60 + 31, 980,
+     "デモのもり"},
+};
+
+void CopyText(char* field, size_t size, const std::string& text) {
+  std::memset(field, 0, size);
+  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+saveimage::Contents DemoSaveContents(int n) {
+  const DemoSlot& s = kSlots[n];
+  saveimage::Contents c = encoders::EmptySaveContents(true);
+  for (int m = 0; m < 4; ++m) {
+    const DemoMember& d = kMembers[m];
+    int32_t* v = c.members[m].ints;
+    // Slot 0 has only the first two members; slot 1 the whole party.
+    v[PartyMember::kPresent] = m < 2 || n == 1 ? 1 : 0;
+    v[PartyMember::kCharacter] = d.character;
+    v[PartyMember::kSprite] = d.sprite;
+    v[PartyMember::kEspLevel] = 1;
+    v[PartyMember::kHp] = d.hp;
+    v[PartyMember::kMaxHp] = v[PartyMember::kBaseMaxHp] = d.maxHp;
+    v[PartyMember::kPp] = d.pp;
+    v[PartyMember::kMaxPp] = v[PartyMember::kBaseMaxPp] = d.maxPp;
+    for (int k = PartyMember::kBaseAttack; k <= PartyMember::kSpirit; ++k) v[k] = 5 + m;
+    CopyText(c.memberNames[d.character], sizeof(c.memberNames[0]), kit::Utf8ToCp932(d.nameUtf8));
+  }
+  c.inventory[0] = InventoryEntry{133, 10};
+  c.inventory[1] = InventoryEntry{33, 1};
+  c.counters[GameData::kCash] = s.cash;
+  c.counters[GameData::kJumpCount] = 1;
+  c.counters[GameData::kCurrentMap] = s.map;
+  c.counters[GameData::kPlaySeconds] = s.playSeconds;
+  c.counters[GameData::kLeaderSprite] = kMembers[0].sprite;
+  c.counters[GameData::kFlagWord] = GameData::kJumpRegistrationAllowed;
+  c.jumpPoints[0] = JumpPoint{kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, {}};
+  CopyText(c.jumpPoints[0].name, JumpPoint::kNameBytes, kit::Utf8ToCp932("デモのまち"));
+  c.jumpPoints[32] = JumpPoint{s.map, static_cast<int16_t>(s.x), static_cast<int16_t>(s.y), {}};
+  CopyText(c.jumpPoints[32].name, JumpPoint::kNameBytes, kit::Utf8ToCp932(s.placeUtf8));
+  return c;
+}
+
+bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error) {
+  std::vector<encoders::SlotSummaryRow> rows(16);
+  for (int n = 0; n < kDemoSlots; ++n) {
+    const saveimage::Contents c = DemoSaveContents(n);
+    char name[32];
+    std::snprintf(name, sizeof(name), "data%02d.dat.ico", n);
+    if (!WriteBytes(dataDir / "save" / name, encoders::EncodeSlotFile(c))) {
+      error = std::string("cannot write save/") + name;
+      return false;
+    }
+    encoders::SlotSummaryRow& r = rows[static_cast<size_t>(n)];
+    r.slotId = static_cast<int16_t>(n);
+    r.hp = kMembers[0].hp;
+    r.maxHp = kMembers[0].maxHp;
+    r.pp = kMembers[0].pp;
+    r.maxPp = kMembers[0].maxPp;
+    r.playSeconds = kSlots[n].playSeconds;
+    r.placeName = kit::Utf8ToCp932(kSlots[n].placeUtf8);
+    const std::string line = kit::Utf8ToCp932(n == 0 ? "いえの＿なかで＿ひとやすみ。" : "もりへ＿でかけた。");
+    GlyphCode codes[SlotSummary::kLineCodes] = {};
+    const size_t count = TextRenderer::ConvertToGlyphCodes(line.c_str(), codes, sizeof(codes));
+    r.line.assign(codes, codes + std::min<size_t>(count, SlotSummary::kLineCodes - 1));
+    for (int f = 0; f < 4; ++f) r.faces[f] = static_cast<int16_t>(kMembers[f].sprite);
+    r.leaderName = kit::Utf8ToCp932(kMembers[0].nameUtf8);
+  }
+  if (!WriteBytes(dataDir / "save" / "pelto.sav", encoders::SlotSummaryFileBytes(rows))) {
+    error = "cannot write save/pelto.sav";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace demo
