@@ -81,6 +81,7 @@ TEST_F(DemoImagesTest, EveryFileDecodesAtTheSizeTheGameCuts) {
       {"system/wna.bmp", 320, 240, 320, 240},
       {"system/wac.bmp", 320, 240, 320, 240},
       {"system/handicon.bmp", 12, 12, 24, 24},
+      {"system/idcard.png", 42, 8, 42, 8},
       {"img/bustupall.png", 800, 544, 800, 544},
       {"img/ci/catch.png", 320, 240, 320, 240},
       {"img/copyright.png", 64, 32, 64, 32},
@@ -99,7 +100,7 @@ TEST_F(DemoImagesTest, EveryFileDecodesAtTheSizeTheGameCuts) {
 
 TEST_F(DemoImagesTest, OpaquePicturesHaveNoTransparentBlack) {
   for (const char* name : {"system/wna.bmp", "system/wac.bmp", "img/ci/catch.png",
-                           "system/wakuyoko.bmp", "system/wakutate.bmp"}) {
+                           "system/wakuyoko.bmp", "system/wakutate.bmp", "system/idcard.png"}) {
     SCOPED_TRACE(name);
     const Pixmap p = Load(name);
     int black = 0;

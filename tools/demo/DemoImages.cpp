@@ -137,6 +137,20 @@ Pixmap Badge() {
   return p;
 }
 
+Pixmap IdCards() {
+  // Seven cards of 6 x 8 side by side: a light rim round a colour of each card's own.
+  static constexpr uint32_t kCardColours[7] = {0xD04040, 0xE09030, 0xD0D040, 0x40B050,
+                                               0x4080D0, 0x6050C0, 0xC060C0};
+  Pixmap p = Blank(42, 8);
+  for (int card = 0; card < 7; ++card)
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const bool rim = x == 0 || y == 0 || x == 5 || y == 7;
+        p.At(6 * card + x, y) = Rgb(rim ? 0xE0E0E0 : kCardColours[card]);
+      }
+  return p;
+}
+
 bool WriteDemoImages(const fs::path& dataDir, std::string& error) {
   Pixmap font;
   if (!RenderFontSheet(kDefaultFontFile, font, error)) return false;
@@ -152,6 +166,7 @@ bool WriteDemoImages(const fs::path& dataDir, std::string& error) {
             WriteBmp(system / "wna.bmp", FrameBackground(0), error) &&
             WriteBmp(system / "wac.bmp", FrameBackground(1), error) &&
             WriteBmp(system / "handicon.bmp", HandIcon(), error) &&
+            WritePng(system / "idcard.png", IdCards(), error) &&
             WritePng(img / "bustupall.png", Portraits(), error) &&
             WritePng(ci / "catch.png", CatchPicture(font), error) &&
             WritePng(img / "copyright.png", Badge(), error);

@@ -21,6 +21,8 @@ Pixmap HandIcon();
 Pixmap WipeMask(int k);
 // 64 x 32 screenshot badge.
 Pixmap Badge();
+// 42 x 8: the seven ID cards of 6 x 8 the menus show, each of its own colour.
+Pixmap IdCards();
 // 800 x 544: portraits 0-3 facing left in the upper row, mirrored in the lower row.
 Pixmap Portraits();
 // 320 x 240 picture the wipe reveals; the title is lettered with the given font sheet.
