@@ -8,8 +8,10 @@
 
 #include "demo/DemoField.h"
 #include "demo/DemoImages.h"
+#include "demo/DemoSaves.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoTables.h"
+#include "demo/DemoTitle.h"
 
 namespace {
 
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!demo::WriteDemoImages(dir, error) || !demo::WriteDemoSounds(dir, error) ||
-      !demo::WriteDemoTables(dir, error) || !demo::WriteDemoField(dir, error)) {
+      !demo::WriteDemoTables(dir, error) || !demo::WriteDemoField(dir, error) ||
+      !demo::WriteDemoSaves(dir, error) || !demo::WriteDemoTitle(dir, error)) {
     std::fprintf(stderr, "pelto_demo_data: %s\n", error.c_str());
     return 1;
   }

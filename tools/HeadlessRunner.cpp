@@ -195,9 +195,12 @@ int main(int argc, char** argv) {
   std::ostringstream report;
   report << "result " << result << "\n"
          << "scene " << SceneId << "\n"
+         << "titleState " << titleScreen.titleState << "\n"
          << "frames " << backend.StepsUsed() << "\n"
          << "presented " << backend.FrameCount() << "\n"
-         << "quit " << static_cast<int>(QuitRequested) << "\n";
+         << "quit " << static_cast<int>(QuitRequested) << "\n"
+         << "menuState " << menuSystem.state << "\n"
+         << "menuLayout " << menuSystem.layout << "\n";
   // The starting party, to show that the database loaded: members present and member 0's HP
   // (its maximum includes the bonuses of its equipment from the item table).
   int present = 0;

@@ -88,7 +88,10 @@ int32_t PacingWait(uint32_t lastFrameMillis, uint32_t now, int32_t period) {
   return wait > period ? period : static_cast<int32_t>(wait);
 }
 
-void ReloadConstructorFiles() { inputState.LoadKeyConfig(); }
+void ReloadConstructorFiles() {
+  inputState.LoadKeyConfig();
+  titleScreen.ReadStoryFiles();
+}
 
 int32_t StartUp() {
   SetDrawTarget(kDrawTargetBack);

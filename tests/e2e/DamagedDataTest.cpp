@@ -616,8 +616,8 @@ TEST(PlantedLinks, WrittenFilesNeverReachOutsideTheDataFolder) {
     if (w.rfind("shot/", 0) == 0 && fs::path(w).extension() == ".bmp") shot = w;
   std::string all;
   for (const std::string& w : writes) all += " " + w;
-  ASSERT_TRUE(writes.size() == 3 && writes.count("AppLog.txt") && writes.count("ORG_ERROR.TXT") &&
-              !shot.empty())
+  ASSERT_TRUE(writes.size() == 4 && writes.count("AppLog.txt") && writes.count("ORG_ERROR.TXT") &&
+              writes.count("system/filecursor.sav") && !shot.empty())
       << "the run writes" << all;
   for (const std::string& w : demo.plainWrites) EXPECT_TRUE(writes.count(w)) << w;
 

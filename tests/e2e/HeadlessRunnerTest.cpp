@@ -80,13 +80,17 @@ TEST_F(RunnerTest, EmptyDataFolderBootsRunsBlackFramesAndQuitsOnEscape) {
   EXPECT_EQ(report["member0MaxHp"], 72);
 
   // From the database step on, the on-screen log shows the four tables that are missing; it
-  // takes the top lines and leaves the rest black.
+  // takes the top lines and leaves the rest of the boot screen black. The title's frames (5
+  // on) draw under the same log.
   const struct {
     const char* name;
     int textRows;
-  } frames[] = {{"frame-00000.png", 0}, {"frame-00004.png", 64}, {"frame-00005.png", 64},
-                {"frame-00008.png", 64}};
-  for (const auto& [name, textRows] : frames) {
+    bool boot;
+  } frames[] = {{"frame-00000.png", 0, true},
+                {"frame-00004.png", 64, true},
+                {"frame-00005.png", 64, false},
+                {"frame-00008.png", 64, false}};
+  for (const auto& [name, textRows, boot] : frames) {
     SCOPED_TRACE(name);
     std::ifstream in(dir_ / "out" / name, std::ios::binary);
     ASSERT_TRUE(in);
@@ -99,7 +103,7 @@ TEST_F(RunnerTest, EmptyDataFolderBootsRunsBlackFramesAndQuitsOnEscape) {
     for (int y = 0; y < frame.height; ++y)
       for (int x = 0; x < frame.width; ++x) {
         const uint32_t p = frame.pixels[static_cast<size_t>(y) * frame.width + x] & 0xFFFFFF;
-        if (y >= textRows) {
+        if (boot && y >= textRows) {
           ASSERT_EQ(p, 0u) << x << "," << y;
         }
         text = text || p == 0xFFFFFF;
@@ -174,8 +178,11 @@ TEST_F(RunnerTest, WarpStartsOnTheFieldOfTheDemoMap) {
     EXPECT_EQ(report.count("flag10"), 1u);
     EXPECT_EQ(report["flag299"], 0) << "the map's own flags start cleared";
   }
-  // Maps, scripts and the sprite sheet are decoded in memory: only the log is new.
+  // Maps, scripts and the sprite sheet are decoded in memory: only the log and the slot
+  // cursor kept by shutdown are new.
   before.push_back("AppLog.txt");
+  if (std::find(before.begin(), before.end(), "system/filecursor.sav") == before.end())
+    before.push_back("system/filecursor.sav");
   std::sort(before.begin(), before.end());
   EXPECT_EQ(listing(), before);
 }
@@ -188,7 +195,7 @@ TEST_F(RunnerTest, ScriptRunningOutEndsTheRunAsAClosedWindow) {
 }
 
 TEST_F(RunnerTest, AudioOfTheRunIsWrittenAsAWavFile) {
-  // The demo's driving-test song starts with O; before it the game is silent.
+  // The title plays its song from its first frame; O switches to the driving-test song.
   ASSERT_TRUE(WriteDemo());
   std::map<std::string, long> report =
       Run("10\no\n", 60, "0", " --audio '" + (dir_ / "run.wav").string() + "'");
@@ -207,7 +214,8 @@ TEST_F(RunnerTest, AudioOfTheRunIsWrittenAsAWavFile) {
   // 60 frames of 35 ms: the audio follows the game's clock.
   EXPECT_NEAR(static_cast<double>(frames), 60 * 35 * 44.1, 44.1 * 40);
 
-  // Silent until the key, then music.
+  // Music on the title; the same run without O sounds the same up to O's frame and differs
+  // after it, so the sound follows the game frame by frame.
   auto peak = [&](size_t from, size_t to) {
     int m = 0;
     for (size_t f = from; f < to && f < frames; ++f) {
@@ -216,8 +224,13 @@ TEST_F(RunnerTest, AudioOfTheRunIsWrittenAsAWavFile) {
     }
     return m;
   };
-  EXPECT_EQ(peak(0, static_cast<size_t>(10 * 35 * 44.1)), 0);
-  EXPECT_GT(peak(static_cast<size_t>(12 * 35 * 44.1), frames), 1000);
+  EXPECT_GT(peak(static_cast<size_t>(6 * 35 * 44.1), static_cast<size_t>(10 * 35 * 44.1)), 1000);
+  Run("10\n", 60, "0", " --audio '" + (dir_ / "title.wav").string() + "'");
+  const std::string withO = read(dir_ / "run.wav"), without = read(dir_ / "title.wav");
+  ASSERT_EQ(withO.size(), without.size());
+  const size_t oFrame = 44 + 4 * static_cast<size_t>(10 * 35 * 44.1);
+  EXPECT_EQ(withO.compare(44, oFrame - 44, without, 44, oFrame - 44), 0);
+  EXPECT_NE(withO.substr(oFrame + 4 * 44100), without.substr(oFrame + 4 * 44100));
 }
 
 TEST_F(RunnerTest, OneScriptLineIsOneFrameWhateverThePacing) {
@@ -252,7 +265,7 @@ TEST_F(RunnerTest, OneScriptLineIsOneFrameWhateverThePacing) {
     ASSERT_GT(audio.back().size(), 44u);
     ASSERT_FALSE(lastFrame.back().empty());
 
-    // Silent until O, then the song: the peak of the left channel over a range of frames.
+    // The song after O: the peak of the left channel over a range of frames.
     auto peak = [&](size_t from, size_t to) {
       const std::string& wav = audio.back();
       int m = 0;
@@ -262,7 +275,6 @@ TEST_F(RunnerTest, OneScriptLineIsOneFrameWhateverThePacing) {
       }
       return m;
     };
-    EXPECT_EQ(peak(0, static_cast<size_t>(10 * 35 * 44.1)), 0);
     EXPECT_GT(peak(static_cast<size_t>(12 * 35 * 44.1), audio.back().size() / 4), 1000);
   }
   EXPECT_TRUE(audio[0] == audio[1]) << "the same sound in both pacings";
@@ -287,6 +299,50 @@ TEST_F(RunnerTest, ThePlayerWalksTheDemoHouseByTheScript) {
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());
   EXPECT_NE(before, after) << "the view followed the player";
+}
+
+TEST_F(RunnerTest, TheDemoStartsOnTheTitleLogo) {
+  ASSERT_TRUE(WriteDemo());
+  std::map<std::string, long> report = Run("", 120, "110");
+  EXPECT_EQ(report["scene"], 3);
+  EXPECT_EQ(report["titleState"], 0);
+  const std::string bytes = read(dir_ / "out" / "frame-00110.png");
+  Pixmap frame;
+  ASSERT_TRUE(kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), frame));
+  // The frame is shown at double size. At frame 110 the logo sits at (-26, -46) at alpha 91:
+  // the gold line under its name crosses (150, 86); the bottom of the screen is the dark fill.
+  const auto at = [&](int x, int y) { return frame.At(2 * x, 2 * y); };
+  const uint32_t line = at(150, 86), empty = at(5, 230);
+  EXPECT_GE((line >> 16) & 0xFF, 60u);
+  EXPECT_GT((line >> 16) & 0xFF, line & 0xFF) << "gold, not the blue glow";
+  EXPECT_EQ(empty & 0xFFFFFF, 0x080808u);
+}
+
+TEST_F(RunnerTest, NewGameFromTheTitleReachesTheDemoHouseThroughNameEntry) {
+  ASSERT_TRUE(WriteDemo());
+  // ○ to the menu, up to NEW_GAME, ○ to the prologue, ○ + R to start; then for each of the
+  // four members □ (to the end command) and ○.
+  std::string script = "20\nx\n5\nup\n5\nx\n5\nx w\n40\n";
+  for (int member = 0; member < 4; ++member) script += "a\n5\nx\n5\n";
+  script += "40\n";
+  std::map<std::string, long> report = Run(script, 250, "0");
+  EXPECT_EQ(exitCode_, 0);
+  EXPECT_EQ(report["scene"], 0);
+  EXPECT_EQ(report["map"], 33);
+  EXPECT_EQ(report["playerX"], 115);
+  EXPECT_EQ(report["playerY"], 132);
+}
+
+TEST_F(RunnerTest, ContinueLoadsTheDemoSlotUnderTheCursor) {
+  ASSERT_TRUE(WriteDemo());
+  // ○ to the menu (on CONTINUE), ○ to the load screen, ○ on the first slot.
+  std::map<std::string, long> report = Run("20\nx\n5\nx\n20\nx\n60\n", 140, "0");
+  EXPECT_EQ(exitCode_, 0);
+  EXPECT_EQ(report["scene"], 0);
+  EXPECT_EQ(report["map"], 33) << "the first demo slot's JUMP point 32";
+  EXPECT_EQ(report["playerX"], 115);
+  EXPECT_EQ(report["playerY"], 132);
+  EXPECT_EQ(report["party"], 2) << "the slot's party, not a new game's";
 }
 
 }  // namespace

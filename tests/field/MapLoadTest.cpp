@@ -104,10 +104,7 @@ class MapLoadTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     ASSERT_EQ(KitInit(), 0);
-    fieldMap = *std::make_unique<FieldMap>();
-    eventFlags = *std::make_unique<EventFlags>();
-    gameData = *std::make_unique<GameData>();
-    ScriptText[0] = '\0';
+    FreshGameState();
     WritePng("img/black.png", Cells(32, 32, 16, 16, 0));
     WritePng("img/tiles.png", Cells(32, 32, 16, 16, 0x123456));
     fieldMap.LoadAssets();

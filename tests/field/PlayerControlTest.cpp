@@ -131,7 +131,7 @@ class PlayerControlTest : public GameTest {
   void Keys(const std::string& script) { Script(Padded(script)); }
 
   // One frame as the main loop makes it: the poll of the frame's input, then the scene step.
-  // The menu and the battle hand back to the field at their first frame.
+  // The battle hands back to the field at its first frame; the menu stays until its ×.
   static void RunFrame() {
     PumpMessages();
     inputState.Poll();
@@ -365,8 +365,8 @@ TEST_F(PlayerControlTest, TriangleDuringAStepOpensTheMenuWhenTheStepEnds) {
       EXPECT_EQ(menuSystem.openedFromGame, 1);
       EXPECT_EQ(menuSystem.state, 0);
       EXPECT_EQ(menuSystem.layout, 0);
-      // The menu hands back at its first frame; the request is not made again.
-      EXPECT_EQ(std::count(scenes.begin(), scenes.end(), kSceneMenu), 1);
+      // The menu stays until its ×; the request is not made again.
+      EXPECT_EQ(std::count(scenes.begin(), scenes.end(), kSceneMenu), 25 - c.menuFrame);
     } else {
       EXPECT_EQ(menuSystem.openedFromGame, 0);
       EXPECT_EQ(std::count(scenes.begin(), scenes.end(), kSceneMenu), 0);
@@ -735,7 +735,7 @@ TEST_F(PlayerControlTest, AWipedOutPartyHearsTheMessageInSilenceAndGoesToTheTitl
   const size_t n = TextRenderer::ConvertToGlyphCodes("ちからつきた…", expected, sizeof(expected));
   ASSERT_EQ(n, 7u);
   EXPECT_TRUE(std::equal(expected, expected + n + 1, noticeBox.text));
-  EXPECT_EQ(musicManager.currentSong, -1);
+  EXPECT_EQ(musicManager.currentSong, 14) << "the title plays its own song";
   EXPECT_TRUE(std::all_of(std::begin(textRenderer.compose), std::end(textRenderer.compose),
                           [](GlyphCode g) { return g == 0; }))
       << "the compose buffer is left empty";

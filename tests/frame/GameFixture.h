@@ -38,7 +38,8 @@ class GlobalsGuard {
         battle_(std::make_unique<BattleScene>(battleScene)),
         effects_(std::make_unique<SoundEffectBank>(soundEffectBank)),
         music_(std::make_unique<MusicManager>(musicManager)),
-        notice_(std::make_unique<NoticeBox>(noticeBox)) {
+        notice_(std::make_unique<NoticeBox>(noticeBox)),
+        title_(std::make_unique<TitleScreen>(titleScreen)) {
     std::copy(std::begin(GameSettings), std::end(GameSettings), settings_);
     std::copy(std::begin(UsesLeftTint), std::end(UsesLeftTint), tint_);
   }
@@ -74,6 +75,7 @@ class GlobalsGuard {
     soundEffectBank = *effects_;
     musicManager = *music_;
     noticeBox = *notice_;
+    titleScreen = *title_;
   }
   GlobalsGuard(const GlobalsGuard&) = delete;
   GlobalsGuard& operator=(const GlobalsGuard&) = delete;
@@ -108,6 +110,7 @@ class GlobalsGuard {
   std::unique_ptr<SoundEffectBank> effects_;
   std::unique_ptr<MusicManager> music_;
   std::unique_ptr<NoticeBox> notice_;
+  std::unique_ptr<TitleScreen> title_;
 };
 
 class GameTest : public ::testing::Test {
@@ -169,6 +172,13 @@ class GameTest : public ::testing::Test {
   }
   static bool Playing(int effect) {
     return IsSoundHandlePlaying(soundEffectBank.slotHandle[effect]) == 1;
+  }
+  // The field, the flags, the game data and the script text as a fresh program has them.
+  static void FreshGameState() {
+    fieldMap = *std::make_unique<FieldMap>();
+    eventFlags = *std::make_unique<EventFlags>();
+    gameData = *std::make_unique<GameData>();
+    ScriptText[0] = '\0';
   }
   // Every file below the data folder, as relative paths.
   std::vector<std::string> FilesWritten() const {

@@ -258,7 +258,8 @@ TEST_F(GameTest, NoShotFolderMeansNoFileAndNoComplaint) {
   ASSERT_EQ(EndFrame(), 0);
   ASSERT_EQ(EndFrame(), 0);
   ShutDown();
-  EXPECT_EQ(FilesWritten(), std::vector<std::string>{"system/peconfig.inf"});
+  // Shutdown keeps the load screen's slot cursor for the next run.
+  EXPECT_EQ(FilesWritten(), (std::vector<std::string>{"system/filecursor.sav", "system/peconfig.inf"}));
 }
 
 TEST_F(GameTest, ScreenshotsOffIgnoresEnd) {
