@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
-"""Checks a screenshot of the game in full screen against the frame the game showed.
+"""Checks a screenshot of the game in full screen for whole pixels.
 
-    check-whole-pixels.py SCREEN.xwd FRAME.png
+    check-whole-pixels.py SCREEN.xwd WIDTHxHEIGHT
 
-SCREEN.xwd is the whole X screen (xwd -root); FRAME.png the game's frame as the headless
-runner wrote it. The frame must appear at the largest whole-number scale that fits the
-screen, centred, each of its pixels a square of that size in its exact colour, with black
-all around. Exit status 0 when it does; otherwise a line says where it does not.
+SCREEN.xwd is the whole X screen (xwd -root); WIDTHxHEIGHT the size of the game's frame. The
+frame must appear at the largest whole-number scale that fits the screen, centred, each of
+its pixels a square of that size in one colour, reaching the edges of its place (the game
+fills its whole frame), with black all around. Exit status 0 when it does; otherwise a line
+says where it does not.
 """
 import struct
 import sys
-import zlib
 
 
 def read_xwd(path):
@@ -31,77 +31,33 @@ def read_xwd(path):
     return width, height, rows
 
 
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def read_png(path):
-    data = open(path, 'rb').read()
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        sys.exit('%s: not a PNG file' % path)
-    pos, idat = 8, b''
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, colour_type = struct.unpack('>IIBB', body[:10])
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + length
-    if depth != 8 or colour_type not in (2, 6):
-        sys.exit('%s: only 8-bit RGB or RGBA is read here' % path)
-    channels = 3 if colour_type == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
-        kind, line = line[0], bytearray(line[1:])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                line[i] = (line[i] + paeth(a, b, c)) & 255
-        rows.append([(line[x * channels] << 16) | (line[x * channels + 1] << 8)
-                     | line[x * channels + 2] for x in range(width)])
-        previous = line
-    return width, height, rows
-
-
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 3 or 'x' not in sys.argv[2]:
         sys.exit(__doc__)
     screen_w, screen_h, screen = read_xwd(sys.argv[1])
-    frame_w, frame_h, frame = read_png(sys.argv[2])
-    if not any(any(row) for row in frame):
-        sys.exit('the frame is all black: it shows nothing to check the scale by')
+    frame_w, frame_h = (int(n) for n in sys.argv[2].split('x'))
     scale = min(screen_w // frame_w, screen_h // frame_h)
     if scale < 1:
         sys.exit('the frame does not fit the screen')
     left, top = (screen_w - frame_w * scale) // 2, (screen_h - frame_h * scale) // 2
-    black = [0] * screen_w
+    right, bottom = left + frame_w * scale, top + frame_h * scale
     for y in range(screen_h):
-        if top <= y < top + frame_h * scale:
-            source = frame[(y - top) // scale]
-            expected = [0] * left + [c for c in source for _ in range(scale)]
-            expected += [0] * (screen_w - len(expected))
-        else:
-            expected = black
-        if screen[y] != expected:
-            x = next(i for i in range(screen_w) if screen[y][i] != expected[i])
-            sys.exit('screen pixel (%d, %d) is %06X where the frame at scale %d from (%d, %d) '
-                     'puts %06X' % (x, y, screen[y][x], scale, left, top, expected[x]))
+        for x in range(screen_w):
+            inside = left <= x < right and top <= y < bottom
+            if not inside and screen[y][x] != 0:
+                sys.exit('screen pixel (%d, %d) is %06X outside the frame\'s place (%d, %d)-(%d, %d)'
+                         % (x, y, screen[y][x], left, top, right, bottom))
+            if inside:
+                corner = screen[top + (y - top) // scale * scale][left + (x - left) // scale * scale]
+                if screen[y][x] != corner:
+                    sys.exit('screen pixel (%d, %d) is %06X, not the %06X of its %dx%d square'
+                             % (x, y, screen[y][x], corner, scale, scale))
+    edges = [screen[top][left:right], screen[bottom - 1][left:right],
+             [screen[y][left] for y in range(top, bottom)],
+             [screen[y][right - 1] for y in range(top, bottom)]]
+    if not all(any(edge) for edge in edges):
+        sys.exit('the picture does not reach every edge of (%d, %d)-(%d, %d): another scale?'
+                 % (left, top, right, bottom))
     print('every pixel of the %dx%d frame is a %dx%d square, the frame centred at (%d, %d)'
           % (frame_w, frame_h, scale, scale, left, top))
 

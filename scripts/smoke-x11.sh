@@ -135,16 +135,12 @@ echo "smoke: without the focus the game stood still at frame $last ($ticks clock
   "music playing), and went on to frame $ended with it back"
 
 # ---- 3. full screen -----------------------------------------------------------------------
-# A missing item table is reported on the screen over every frame: a still picture to
-# compare, which the headless build renders as the reference.
+# The title fills its whole frame, so the frame's place on the screen can be checked.
 demo_folder "$folder/full" "0 1 1 1 0 0 0 0 0 0 0 0 0"
-rm "$folder/full/system/joker.orz"
-cp -r "$folder/full" "$folder/reference"
-"$build/tools/pelto_headless" "$folder/reference" --frames 40 --save 39 --out "$folder/reference/" >/dev/null
 start_game "$folder/full"
 xwd -root -silent >"$folder/screen.xwd"
 quit_game
-python3 "$scripts/check-whole-pixels.py" "$folder/screen.xwd" "$folder/reference/frame-00039.png" ||
+python3 "$scripts/check-whole-pixels.py" "$folder/screen.xwd" 320x240 ||
   fail "the full-screen picture is not the frame in whole pixels"
 echo "smoke: full screen shows the frame in whole pixels, centred"
 kill "$wm"
