@@ -109,8 +109,16 @@ mkdir -p "$corpus/tiledef"
   printf '\x04\x00\x03\x00\xc8\x00\xc9\x00\xca\x00\xcb\x00\xcc\x00\xcd\x00\xce\x00\xcf\x00\x01\x00'
   head -c 32 /dev/zero
 } > "$corpus/tiledef/row"
+# The event script seeds: the entry kind byte (0 is kind -1, 2 is kind 1), the event number
+# (16 bits, little-endian), the text. A main part with a command and a message, a section
+# after a label that "*1" also finds, and a line longer than a slot with CR LF ends.
+mkdir -p "$corpus/script"
+printf '\x00\x01\x00*1\r\n@48,30\r\nhello\r\n@20,-1,5,7,99999999999\n*2\n' > "$corpus/script/main"
+printf '\x02\x01\x00*12\nA\n+1\nB+C\n*1\nmain\n+1\n@11\n*' > "$corpus/script/section"
+{ printf '\x00\x07\x00*7\n'; head -c 400 /dev/zero | tr '\0' 'a'; printf '\r\n@1,2'; } \
+  > "$corpus/script/long_line"
 for target in png bmp path dict_decode dict_roundtrip wav org sound_list table settings save \
-  save_image map tiledef; do
+  save_image map tiledef script; do
   mkdir -p "$corpus/$target"
   asan=${ASAN_OPTIONS:-}
   case $target in

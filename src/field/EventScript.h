@@ -17,6 +17,18 @@ class EventScript {
   void ClearLines();
   // Runs the current event, once per field frame.
   void Run();
+  // Turns the event's actor toward the player (message lines, once per event).
+  void TurnActorToPlayer();
+  // Shows the last message as a message line does: the actor turned once per event, the
+  // camera held, the field drawn, the notice box shown until ○ or ×.
+  void ShowMessageLine();
+  // Carries out one command line: args[0] the opcode, args[1..15] its arguments (0 where the
+  // line leaves one out). Sets continueLine, refresh or running as the command's flow says.
+  void RunCommand(const int32_t args[16]);
+
+  // Flow marks of the line and of the call being run.
+  uint8_t continueLine = 0;
+  uint8_t refresh = 0;
 
   int32_t enemyList[8] = {};
   int32_t espFailed = 0;

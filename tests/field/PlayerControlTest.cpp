@@ -778,7 +778,9 @@ TEST_F(FieldLoopTest, TheFieldStepRunsTwiceAFrameUntilTheEntryEventHasStarted) {
   f.visibleCountdown = 0;
   f.entryEventMark = 0;
   gameData.encounterMean() = -1;
+  // An event that keeps running without running any line: it waits.
   eventScript.running = 1;
+  eventScript.wait = 1000;
   eventScript.eventNumber = kNothing;
   SceneId = kSceneField;
 
