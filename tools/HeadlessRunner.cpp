@@ -4,9 +4,12 @@
 //
 //   pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12] [--out DIR]
 //                  [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]] [--flags N,...]
+//                  [--messages FILE]
 //
 // --warp starts on the field of that map instead of the title; --flags adds the state of
-// those event flags to the report.
+// those event flags to the report; --messages writes every text a message window or notice
+// opened with, one a line as UTF-8 after the index of the first frame it presents (line breaks
+// of the text stay the full-width yen sign).
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
@@ -26,6 +29,7 @@
 #include "frame/FrameGlobals.h"
 #include "frame/GameMain.h"
 #include "platform/Kit.h"
+#include "platform/TextConv.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 
 namespace {
@@ -34,7 +38,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12]"
                " [--out DIR] [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]]"
-               " [--flags N,...]\n");
+               " [--flags N,...] [--messages FILE]\n");
   return 2;
 }
 
@@ -103,7 +107,7 @@ void WarpToFirstScene() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  std::string dataDir = argv[1], scriptPath, outDir = ".", reportPath, audioPath;
+  std::string dataDir = argv[1], scriptPath, outDir = ".", reportPath, audioPath, messagesPath;
   std::error_code ec;
   if (!std::filesystem::is_directory(dataDir, ec)) return Usage();
   long frames = 600;
@@ -135,6 +139,8 @@ int main(int argc, char** argv) {
       reportPath = value;
     } else if (arg == "--audio") {
       audioPath = value;
+    } else if (arg == "--messages") {
+      messagesPath = value;
     } else {
       return Usage();
     }
@@ -184,6 +190,18 @@ int main(int argc, char** argv) {
     backend.SetAudioHook(
         [&](const int16_t* samples, size_t frames) { audio.Append(samples, frames); });
   }
+  std::ofstream messages;
+  if (!messagesPath.empty()) {
+    messages.open(messagesPath);
+    if (!messages) {
+      std::fprintf(stderr, "pelto_headless: cannot write %s\n", messagesPath.c_str());
+      return 2;
+    }
+    NoticeBox::openedHook = [&](const GlyphCode* codes) {
+      messages << backend.FrameCount() << ' '
+               << kit::Cp932ToUtf8(TextRenderer::GlyphCodesToText(codes)) << '\n';
+    };
+  }
   kit::SetBackend(&backend);
   SetDataRoot(dataDir.c_str());
   ReloadConstructorFiles();
@@ -191,6 +209,9 @@ int main(int argc, char** argv) {
   std::copy(warp.begin(), warp.end(), warpTo);
   const int result = GameMain(warp.empty() ? nullptr : WarpToFirstScene);
   const bool audioFailed = !audioPath.empty() && !audio.Close();
+  NoticeBox::openedHook = nullptr;
+  messages.close();
+  const bool messagesFailed = !messagesPath.empty() && messages.fail();
 
   std::ostringstream report;
   report << "result " << result << "\n"
@@ -214,7 +235,9 @@ int main(int argc, char** argv) {
          << "playerY " << player.cellY << "\n"
          << "playerDir " << player.direction << "\n"
          << "steps " << gameData.steps() << "\n"
-         << "battles " << battleScene.battlesStarted << "\n";
+         << "battles " << battleScene.battlesStarted << "\n"
+         << "eventRunning " << static_cast<int>(eventScript.running) << "\n"
+         << "eventNumber " << eventScript.eventNumber << "\n";
   for (int n : flags) report << "flag" << n << " " << eventFlags.Test(n) << "\n";
   if (!audioPath.empty()) report << "audio_frames " << audio.Frames() << "\n";
   if (reportPath.empty()) {
@@ -225,5 +248,6 @@ int main(int argc, char** argv) {
   if (result != 0) std::fprintf(stderr, "pelto_headless: %s\n", KitErrorText());
   if (saveFailed) std::fprintf(stderr, "pelto_headless: a frame could not be written\n");
   if (audioFailed) std::fprintf(stderr, "pelto_headless: the audio could not be written\n");
-  return result != 0 || saveFailed || audioFailed ? 1 : 0;
+  if (messagesFailed) std::fprintf(stderr, "pelto_headless: the messages could not be written\n");
+  return result != 0 || saveFailed || audioFailed || messagesFailed ? 1 : 0;
 }

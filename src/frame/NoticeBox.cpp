@@ -49,6 +49,7 @@ void NoticeBox::Show(bool drawOnly) {
     textRenderer.DrawGlyphCodes(54, 170, 25, 4, text);
     return;
   }
+  if (openedHook) openedHook(text);
   CopyScreenToImage(0, 0, 320, 240, WorkScreen, 1);
   for (int n = 3; n >= 1; --n) {
     DrawMessage(170 - static_cast<int>(std::trunc(-1.5 * n)), false, 0);
@@ -78,6 +79,11 @@ void NoticeBox::Show(bool drawOnly) {
 }
 
 void NoticeBox::ShowNotice(const char* sjis) {
+  if (openedHook) {
+    GlyphCode codes[kTextSize];
+    TextRenderer::ConvertToGlyphCodes(sjis, codes, sizeof(codes));
+    openedHook(codes);
+  }
   CopyScreenToImage(0, 0, 320, 240, WorkScreen, 1);
   inputState.CancelRepeat();
   int i = 0;

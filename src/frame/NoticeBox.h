@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "frame/TextRenderer.h"
 
@@ -21,6 +22,9 @@ class NoticeBox {
   void ShowNotice(const char* sjis);
 
   GlyphCode text[kTextSize] = {};
+  // Told of the text of every modal message and notice as it opens, for an observer such as a
+  // log of the run; nothing is told while it is empty, as in the game.
+  static inline std::function<void(const GlyphCode* codes)> openedHook;
 
  private:
   void DrawMessage(int textY, bool prompt, GlyphCode promptGlyph);

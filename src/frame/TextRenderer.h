@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 using GlyphCode = uint8_t;
 
@@ -22,6 +23,9 @@ class TextRenderer {
   // Converts Shift-JIS into glyph code; out receives at most outSize - 1 codes and the end
   // mark. The number of codes written, end mark excluded.
   static size_t ConvertToGlyphCodes(const char* sjis, GlyphCode* out, size_t outSize);
+  // Back to Shift-JIS, for logs: a text that converts to the same codes; line breaks stay
+  // the full-width yen sign, so a text is one line.
+  static std::string GlyphCodesToText(const GlyphCode* codes);
   // Glyph-code text from (x, y): a line holds lineWidth + 1 glyphs, one more when it ends in
   // hanging punctuation; drawing stops after maxLines lines.
   void DrawGlyphCodes(int x, int y, int lineWidth, int maxLines, const GlyphCode* codes);

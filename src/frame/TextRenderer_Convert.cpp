@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "frame/TextRenderer.h"
 
@@ -125,7 +126,42 @@ const PairTable& Pairs() {
   return table;
 }
 
+// One Shift-JIS character for every code the conversion can give: the first character of the
+// tables that gives it, digits and letters as ASCII, voiced kana by their mark.
+struct ReverseTable {
+  std::string plain[256];
+  std::string voiced[2][256];  // after the mark V, after the mark P
+
+  ReverseTable() {
+    for (const Pair& p : kKana) {
+      if (p.code == 0) continue;
+      std::string& s = p.mark == 0 ? plain[p.code] : voiced[p.mark == P ? 1 : 0][p.code];
+      if (s.empty()) s = p.ch;
+    }
+    for (const Pair& p : kOthers)
+      if (plain[p.code].empty()) plain[p.code] = p.ch;
+    for (int b = 32; b < 128; ++b)
+      if (kAscii[b] != 1 && plain[kAscii[b]].empty()) plain[kAscii[b]] = std::string(1, static_cast<char>(b));
+  }
+};
+
 }  // namespace
+
+std::string TextRenderer::GlyphCodesToText(const GlyphCode* codes) {
+  static const ReverseTable table;
+  std::string text;
+  for (size_t i = 0; codes && codes[i] != 0; ++i) {
+    const GlyphCode c = codes[i];
+    if ((c == V || c == P) && codes[i + 1] != 0 && !table.voiced[c == P][codes[i + 1]].empty()) {
+      text += table.voiced[c == P][codes[++i]];
+    } else if (!table.plain[c].empty()) {
+      text += table.plain[c];
+    } else {
+      text += "〓";  // a code no character gives
+    }
+  }
+  return text;
+}
 
 size_t TextRenderer::ConvertToGlyphCodes(const char* sjis, GlyphCode* out, size_t outSize) {
   if (!out || outSize == 0) return 0;

@@ -283,9 +283,10 @@ TEST_F(RunnerTest, OneScriptLineIsOneFrameWhateverThePacing) {
 
 TEST_F(RunnerTest, ThePlayerWalksTheDemoHouseByTheScript) {
   ASSERT_TRUE(WriteDemo());
-  // Two cells right and two down from the house's start, two cells a key.
+  // The entry event's two messages answered with circle, then two cells right and two down
+  // from the house's start, two cells a key.
   std::map<std::string, long> report =
-      Run("40\n16 right\n16 down\n", 80, "45,84", " --warp 33,115,132");
+      Run("40\nx\n5\nx\n10\n16 right\n16 down\n", 110, "62,100", " --warp 33,115,132");
   EXPECT_EQ(exitCode_, 0);
   EXPECT_EQ(report["scene"], 0);
   EXPECT_EQ(report["map"], 33);
@@ -294,8 +295,8 @@ TEST_F(RunnerTest, ThePlayerWalksTheDemoHouseByTheScript) {
   EXPECT_EQ(report["playerDir"], 0);
   EXPECT_EQ(report["steps"], 4);
   EXPECT_EQ(report["battles"], 0) << "the house has no enemies";
-  const std::string before = read(dir_ / "out" / "frame-00045.png");
-  const std::string after = read(dir_ / "out" / "frame-00084.png");
+  const std::string before = read(dir_ / "out" / "frame-00062.png");
+  const std::string after = read(dir_ / "out" / "frame-00100.png");
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());
   EXPECT_NE(before, after) << "the view followed the player";
@@ -343,6 +344,55 @@ TEST_F(RunnerTest, ContinueLoadsTheDemoSlotUnderTheCursor) {
   EXPECT_EQ(report["playerX"], 115);
   EXPECT_EQ(report["playerY"], 132);
   EXPECT_EQ(report["party"], 2) << "the slot's party, not a new game's";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunnerTest, MessagesListsEveryOpenedTextWithItsFirstFrame) {
+  ASSERT_TRUE(WriteDemo());
+  struct Case {
+    const char* name;
+    const char* script;
+    bool answered;
+  };
+  // The demo house's entry event opens with a message; unanswered it waits there.
+  const Case cases[] = {{"unanswered", "", false}, {"answered with ○", "40\nx\n20\nx\n20\nx\n20\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path messages = dir_ / "messages.txt";
+    std::map<std::string, long> report =
+        Run(c.script, 160, "0", " --warp 33,115,132 --messages '" + messages.string() + "'");
+    EXPECT_EQ(exitCode_, 0);
+    EXPECT_EQ(report.count("eventRunning"), 1u);
+    EXPECT_EQ(report["eventNumber"], 0) << "the map's entry event";
+    std::ifstream in(messages);
+    std::vector<long> frames;
+    std::string line;
+    while (std::getline(in, line)) {
+      SCOPED_TRACE(line);
+      std::istringstream fields(line);
+      long frame = -1;
+      std::string text;
+      ASSERT_TRUE(fields >> frame);
+      std::getline(fields >> std::ws, text);
+      EXPECT_FALSE(text.empty());
+      EXPECT_EQ(text.find("\xE3\x80\x93"), std::string::npos) << "every code has a character";
+      // A window slides in over three frames before it can be answered.
+      if (!frames.empty()) {
+        EXPECT_GE(frame, frames.back() + 4);
+      }
+      EXPECT_LE(frame, report["presented"]);
+      frames.push_back(frame);
+    }
+    if (c.answered) {
+      EXPECT_GE(frames.size(), 2u);
+    } else {
+      EXPECT_EQ(frames.size(), 1u);
+      EXPECT_EQ(report["eventRunning"], 1) << "still waiting in the window";
+    }
+  }
 }
 
 }  // namespace

@@ -689,3 +689,37 @@ TEST(TextCompose, CopyComposedHonoursTheOutSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The log's decoder: whatever code has a character converts back to the same codes.
+TEST(TextConvert, GlyphCodesToTextConvertsBackToTheSameCodes) {
+  auto roundTrip = [](const std::vector<GlyphCode>& codes) {
+    std::vector<GlyphCode> terminated(codes);
+    terminated.push_back(0);
+    const std::string text = TextRenderer::GlyphCodesToText(terminated.data());
+    std::vector<GlyphCode> back(terminated.size() + 8, 0);
+    const size_t n = TextRenderer::ConvertToGlyphCodes(text.c_str(), back.data(), back.size());
+    back.resize(n);
+    return std::make_pair(text, back);
+  };
+  int withCharacter = 0;
+  for (int c = 1; c < 256; ++c) {
+    SCOPED_TRACE(c);
+    const auto [text, back] = roundTrip({static_cast<GlyphCode>(c)});
+    if (text == "〓") continue;
+    ++withCharacter;
+    EXPECT_EQ(back, std::vector<GlyphCode>{static_cast<GlyphCode>(c)}) << text;
+  }
+  EXPECT_GT(withCharacter, 180);
+  const std::vector<GlyphCode> words[] = {
+      {58, 105, 58, 183, 59, 126, 59, 204, 58, 180},  // がガぱパヴ
+      {74, 99, 48, 57, 1, 5, 125, 61},
+  };
+  for (const auto& w : words) {
+    const auto [text, back] = roundTrip(w);
+    EXPECT_EQ(back, w) << text;
+  }
+}
+
+}  // namespace

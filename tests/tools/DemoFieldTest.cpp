@@ -1,8 +1,10 @@
-// The demo's field, loaded by the game: both maps load through their table rows, the player
-// starts on open floor inside a closed area, the doors wall their cells and start their
-// events on a bump, and the sprite sheet holds the party and the townsfolk.
+// The demo's field, loaded by the game: both maps load through their table rows with their
+// scripts, the player starts on open floor inside a closed area, the doors wall their cells
+// and start their events on a bump, every event a page names is in the script, and the
+// sprite sheet holds the party and the townsfolk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <queue>
 #include <string>
@@ -10,7 +12,9 @@
 
 #include "../frame/GameFixture.h"
 #include "demo/DemoField.h"
+#include "demo/DemoScripts.h"
 #include "demo/DemoTables.h"
+#include "encoders/ScriptAssembler.h"
 #include "field/FieldMap.h"
 #include "frame/FrameGlobals.h"
 #include "platform/Kit.h"
@@ -93,13 +97,65 @@ TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
     EXPECT_EQ(door.kind, 1);
     EXPECT_EQ(door.trigger, 1);
     EXPECT_EQ(fieldMap.wallMap[c.doorY * kMapSide + c.doorX], 1);
-    EXPECT_EQ(std::string(ScriptText), "*") << "the scripts come later";
+    const encoders::ScriptAssembly script = encoders::AssembleScript(
+        c.map == demo::kDemoHouseMap ? demo::DemoHouseScriptSource()
+                                     : demo::DemoMeadowScriptSource());
+    EXPECT_EQ(std::string(ScriptText), script.plain + "*") << "the map's script, decoded";
   }
   EXPECT_EQ(fieldMap.tileDefs[demo::kTileWater].frameCount, 4);
   EXPECT_EQ(fieldMap.tileDefs[demo::kTileCounter].attributes[TileDef::kFloorType],
             TileDef::kCounter);
   EXPECT_GT(InkOf(fieldMap.chipImages[fieldMap.tileDefs[demo::kTileFloor].chips[0]]), 200);
   EXPECT_EQ(FilesWritten(), before);
+}
+
+// Every page in use names an event the game's plain-text search finds as that event's own
+// label, with the part its trigger runs: the main part for a touch, section 1 for an action.
+TEST_F(DemoFieldTest, EveryEventThePagesNameIsInTheScript) {
+  const struct {
+    encoders::MapFileContents map;
+    const char* source;
+  } maps[] = {{demo::DemoHouse(), demo::DemoHouseScriptSource()},
+              {demo::DemoMeadow(), demo::DemoMeadowScriptSource()}};
+  for (const auto& m : maps) {
+    SCOPED_TRACE(m.map.scriptFile);
+    const encoders::ScriptAssembly script = encoders::AssembleScript(m.source);
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    EXPECT_TRUE(script.warnings.empty()) << script.warnings.front();
+    const std::string& text = script.plain;
+    // The entry event runs after every warp, whatever the pages say.
+    const auto check = [&](int event, int trigger) {
+      SCOPED_TRACE(testing::Message() << "event " << event << " trigger " << trigger);
+      const std::string label = "*" + std::to_string(event);
+      const size_t p = text.find(label);
+      ASSERT_NE(p, std::string::npos);
+      EXPECT_TRUE(p == 0 || text[p - 1] == '\n');
+      EXPECT_EQ(text[p + label.size()], '\n') << "the search stops at another label";
+      const size_t next = text.find("\n*", p);
+      const size_t partEnd = std::min(text.find_first_of("*+", p + 1), text.size());
+      if (trigger == 1) {
+        EXPECT_GT(partEnd, p + label.size() + 1) << "an empty main part";
+      } else {
+        const size_t section = text.find("+1", p);
+        ASSERT_NE(section, std::string::npos);
+        EXPECT_TRUE(next == std::string::npos || section < next) << "section of a later event";
+      }
+    };
+    check(0, 1);
+    int named = 0;
+    for (int e = 1; e < kEventRecords; ++e) {
+      const EventRecord& record = m.map.records[static_cast<size_t>(e)];
+      if (record.pages[0].f[EventPage::kX] == -1) continue;
+      for (int page = 0; page < kEventPages; ++page) {
+        const int16_t* f = record.pages[page].f;
+        if (page > 0 && f[EventPage::kConditions] == 0 && f[EventPage::kSprite] == 0) continue;
+        if (f[EventPage::kHidden]) continue;
+        check(f[EventPage::kScript], f[EventPage::kTrigger]);
+        ++named;
+      }
+    }
+    EXPECT_GE(named, 4);
+  }
 }
 
 TEST_F(DemoFieldTest, TheSheetHoldsThePartyAndTheTownsfolkInEveryDirection) {

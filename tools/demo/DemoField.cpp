@@ -1,6 +1,7 @@
 #include "demo/DemoField.h"
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoScripts.h"
 #include "encoders/BmpWriter.h"
 #include "encoders/PngWriter.h"
 #include "encoders/TileDefWriter.h"
@@ -89,13 +90,13 @@ MapFileContents DemoHouse() {
   m.PlaceEvent(0, kDemoHouseStartX, kDemoHouseStartY);
   // 1: the front door, out to the meadow.
   Door(m.PlaceEvent(1, 115, 140), 1);
-  // 2: a townsman strolling about the room; he stays put and says something else once
-  // flag 1 is set, and is gone once flag 2 is.
-  Character(m.PlaceEvent(2, 112, 133), 5, kDown, kStrolls, 108, 129, 122, 138, kAction, 2);
+  // 2: a townsman standing in the room, so a walk to him can be replayed; he says something
+  // else once the plate is pressed, and is gone once the guard is beaten.
+  Character(m.PlaceEvent(2, 112, 133), 5, kDown, kStandsStill, 112, 133, 112, 133, kAction, 2);
   Character(m.Page(2, 1), 5, kDown, kStandsStill, 112, 133, 112, 133, kAction, 3);
-  Condition(m.Page(2, 1), 1);
+  Condition(m.Page(2, 1), kFlagPlatePressed);
   Character(m.Page(2, 2), 5, kDown, kStandsStill, 112, 133, 112, 133, kAction, 3);
-  Condition(m.Page(2, 2), 2);
+  Condition(m.Page(2, 2), kFlagGuardBeaten);
   m.Page(2, 2)[EventPage::kHidden] = 1;
   m.Page(2, 2)[EventPage::kPassThrough] = 1;
   // 3: the plate, an unseen trigger the player steps onto.
@@ -103,7 +104,12 @@ MapFileContents DemoHouse() {
   plate[EventPage::kPassThrough] = 1;
   plate[EventPage::kTrigger] = kTouch;
   plate[EventPage::kScript] = 4;
-  plate[EventPage::kWalkDelay] = 5;
+  // It must never wander off its cell, as a walker with the pace fields left 0 would.
+  plate[EventPage::kWalkDelay] = kStandsStill.delayIndex;
+  plate[EventPage::kSpeed] = kStandsStill.speedIndex;
+  plate[EventPage::kWalkChance] = kStandsStill.chanceIndex;
+  plate[EventPage::kBoxMinX] = plate[EventPage::kBoxMaxX] = 119;
+  plate[EventPage::kBoxMinY] = plate[EventPage::kBoxMaxY] = 135;
   // 4: the shopkeeper behind the counter, spoken to across it.
   Character(m.PlaceEvent(4, 109, 126), 6, kDown, kStandsStill, 109, 126, 109, 126, kAction, 5);
 
@@ -123,14 +129,16 @@ MapFileContents DemoMeadow() {
   m.PlaceEvent(0, kDemoMeadowStartX, kDemoMeadowStartY);
   // 1: the house door, back in.
   Door(m.PlaceEvent(1, 128, 118), 1);
-  // 2: a townswoman strolling the meadow, gone once flag 2 is set.
+  // 2: a townswoman strolling the meadow, gone once the guard is beaten.
   Character(m.PlaceEvent(2, 122, 128), 6, kRight, kStrolls, 117, 120, 139, 133, kAction, 2);
   Character(m.Page(2, 1), 6, kRight, kStandsStill, 122, 128, 122, 128, kAction, 2);
-  Condition(m.Page(2, 1), 2);
+  Condition(m.Page(2, 1), kFlagGuardBeaten);
   m.Page(2, 1)[EventPage::kHidden] = 1;
   m.Page(2, 1)[EventPage::kPassThrough] = 1;
-  // 3: a lookout in the corner, facing the pond.
+  // 3: a guard in the corner, facing the pond; he speaks differently after his battle.
   Character(m.PlaceEvent(3, 138, 114), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 3);
+  Character(m.Page(3, 1), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 4);
+  Condition(m.Page(3, 1), kFlagGuardBeaten);
 
   Texts(m, "デモのもり", "demo34.scr");
   return m;
@@ -154,7 +162,7 @@ bool WriteDemoField(const fs::path& dataDir, std::string& error) {
          WritePng(system / "telep.png", TelepathyFrames(), error) &&
          WritePng(img / "lader.png", RadarFrames(), error) &&
          WritePng(img / "camera.png", CameraIcons(), error) &&
-         WritePng(system / "system0.png", NothingChip(), error);
+         WritePng(system / "system0.png", NothingChip(), error) && WriteDemoScripts(dataDir, error);
 }
 
 }  // namespace demo

@@ -1,7 +1,6 @@
 // The demo's field: a tileset with its tile definitions, maps 33 (a house) and 34 (a meadow),
-// the character sprite sheet and the field's fixed pictures. The maps name event scripts
-// (map\demo33.scr, map\demo34.scr) that the demo does not hold yet: until they exist, no event
-// of these maps starts.
+// the character sprite sheet, the field's fixed pictures and the maps' event scripts
+// (map\demo33.scr, map\demo34.scr, DemoScripts.h).
 #pragma once
 
 #include <cstdint>
@@ -40,7 +39,8 @@ inline constexpr int kDemoCharacters[] = {5, 6, 34, 35, 36, 37};
 // Writes under dataDir: img/black.png, img/demotiles.png, map/demo.tdf, map/demo33.map,
 // map/demo34.map, system/chargrp.png and the field pictures (img/edge_l1.png, img/edge_r1.png,
 // img/wakka.bmp, img/fldbreak.png, system/telep.png, img/lader.png, img/camera.png,
-// system/system0.png). False with a message when a file cannot be written.
+// system/system0.png, map/demo33.scr, map/demo34.scr). False with a message when a file
+// cannot be written.
 bool WriteDemoField(const std::filesystem::path& dataDir, std::string& error);
 
 // The parts, for tests.

@@ -1,0 +1,101 @@
+#include "demo/DemoScripts.h"
+
+#include "demo/DemoCanvas.h"
+#include "encoders/ScriptAssembler.h"
+
+namespace demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The house (map 33). Event numbers are the ones the map's pages name.
+constexpr const char kHouse[] = R"(# The house: the first map of a new game.
+*0 entry, after every warp
+@100,300,1          # greeted once
+ようこそ デモのまちへ!
+○で はなす、×で キャンセル。 ゆかの パネルも しらべてみよう。
+@24,300,1
+
+*1 the front door, out to the meadow
+@20,34,128,119,0,0
+
+*2 the townsman, before the plate
++1
+やあ! ぼくは まちの あんないにん。
+ゆかの パネルを ふむと なにかが おきるよ。
+
+*3 the townsman, after the plate
++1
+なかまが ふえたね!
+Lで リーダーを かえて □で ジャンプ してみよう。
+そとへの ドアは したに あるよ。
+
+*4 the plate
+@100,301,1           # pressed once
+カチッ! パネルが しずんだ…。
+@24,301,1
+@31,2,1,2          # the townsman steps aside
+@48,10
+@86,1,1            # the second member joins
+あたらしい なかまが くわわった!
+Lで リーダーを かえられるよ。
+
+*5 the shopkeeper, across the counter
++1
+いらっしゃい! ゆっくり みていってね。
+@71,1,2,121,0,0,0,0,0
+)";
+
+// The meadow (map 34): random battles from its enemy-party row, and the guard's battle.
+constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
+*0 entry, after every warp
+@122,24,8          # about one battle every 24 steps
+@100,303,1
+ここは デモのもり。
+くさむらを あるくと まものが でるよ!
+@24,303,1
+
+*1 the house door, back in
+@20,33,115,139,1,0
+
+*2 the townswoman
++1
+いい てんきね。 いけの まわりは すずしいわ。
+
+*3 the guard, before his battle
++1
+ここから さきへは とおさない!
+ちからを みせてみろ!
+@125,3,1,0,0,0,0,0,0
+@124,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
+…なかなか やるな。
+@24,302,1
+ここを とおる ことを ゆるそう。
+
+*4 the guard, after his battle
++1
+まえに すすめ。 きを つけてな!
+)";
+
+bool WriteScript(const fs::path& path, const char* source, std::string& error) {
+  const encoders::ScriptAssembly script = encoders::AssembleScript(source);
+  if (!script.ok() || !script.warnings.empty()) {
+    error = path.filename().string() + ": " +
+            (script.ok() ? script.warnings.front() : script.errors.front());
+    return false;
+  }
+  return WriteBytes(path, script.coded, error);
+}
+
+}  // namespace
+
+const char* DemoHouseScriptSource() { return kHouse; }
+const char* DemoMeadowScriptSource() { return kMeadow; }
+
+bool WriteDemoScripts(const fs::path& dataDir, std::string& error) {
+  return WriteScript(dataDir / "map" / "demo33.scr", kHouse, error) &&
+         WriteScript(dataDir / "map" / "demo34.scr", kMeadow, error);
+}
+
+}  // namespace demo

@@ -1,0 +1,27 @@
+// The demo maps' event scripts, written as assembler sources (encoders/ScriptAssembler.h) and
+// stored as map\demo33.scr and map\demo34.scr, the names the maps give.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace demo {
+
+// Flags the demo's events set, tested by the pages of DemoField.cpp. A warp clears flags
+// 0-299, so what the world remembers lies above them.
+enum DemoFlag : int {
+  kFlagHouseGreeted = 300,   // the house's entry message has been shown
+  kFlagPlatePressed = 301,   // the townsman stands aside, the second member has joined
+  kFlagGuardBeaten = 302,    // the guard's battle is over; the strolling townsfolk are gone
+  kFlagMeadowGreeted = 303,
+};
+
+// The UTF-8 sources.
+const char* DemoHouseScriptSource();
+const char* DemoMeadowScriptSource();
+
+// Assembles both and writes map/demo33.scr and map/demo34.scr under dataDir. False with a
+// message when a source is refused or warned of, or a file cannot be written.
+bool WriteDemoScripts(const std::filesystem::path& dataDir, std::string& error);
+
+}  // namespace demo
