@@ -112,11 +112,14 @@ void ChangeMap(EventScript& s, Args a) {
   fieldMap.Draw(0);
   screenTransition.RunWipe();
   s.running = 0;
-  // A map number that names no map makes no warp and so marks nothing.
+  // A map number that names no map makes no warp and so marks nothing; nor does a map whose
+  // file cannot be read, which leaves the party where it was.
   if (Within(m, GameData::kMapNames)) {
-    if (a[1] != current && a[5] == 0 && MapIsOpen())
-      gameData.AddMapMarker(player.cellX, player.cellY, current, 0);
+    const bool departureMarked = a[1] != current && a[5] == 0 && MapIsOpen();
+    const int departureX = player.cellX, departureY = player.cellY;
     fieldMap.Warp(m, a[2], a[3], direction, 0);
+    if (departureMarked && !fieldMap.loadedMapUnreadable)
+      gameData.AddMapMarker(departureX, departureY, current, 0);
     // Only a move inside the same map (a1 = -1) reaches this with the map entered; a warp
     // that could not load its map leaves currentMap elsewhere and marks no arrival.
     if (a[1] != gameData.currentMap() && gameData.currentMap() == m && a[5] == 0 && MapIsOpen())

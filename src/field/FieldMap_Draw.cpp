@@ -49,9 +49,9 @@ void FieldMap::Draw(int skipActors) {
 
   SetBlendMode(kBlendNone, 0);
   for (int r = r0; r < r1; ++r) {
-    const int16_t* row = layers[0] + (top + r) * kMapSide + left;
+    const int16_t* row = layers[0] + (top + r) * kMapSide;
     for (int c = c0; c < c1; ++c) {
-      const int t = row[c];
+      const int t = row[left + c];
       // A number outside the definitions shows as tile 0, as it walls as tile 0.
       const int image = t > 0 && t < kTileDefs ? TileImage(tileDefs, chipImages, t) : system0Image;
       if (image != -1) DrawGraph(originX + kCellSide * c, originY + kCellSide * r, image, 1);
@@ -118,9 +118,10 @@ void FieldMap::Draw(int skipActors) {
 
   SetBlendMode(kBlendNone, 0);
   for (int r = r0; r < r1; ++r) {
-    const int16_t* row = layers[1] + (top + r) * kMapSide + left;
+    const int16_t* row = layers[1] + (top + r) * kMapSide;
     for (int c = c0; c < c1; ++c) {
-      const int image = row[c] != 0 ? TileImage(tileDefs, chipImages, row[c]) : -1;
+      const int16_t t = row[left + c];
+      const int image = t != 0 ? TileImage(tileDefs, chipImages, t) : -1;
       if (image != -1) DrawGraph(originX + kCellSide * c, originY + kCellSide * r, image, 1);
     }
   }

@@ -29,7 +29,7 @@ long PackageFile::CopySkippingHeader(const char* source, const char* target) {
     if (FILE* f = OpenGameFileToWrite(source, "ab")) std::fclose(f);
   }
   std::vector<uint8_t> bytes;
-  ReadWholeGameFile(source, bytes, saveimage::kMaxSlotFileBytes);
+  if (!ReadWholeGameFile(source, bytes, saveimage::kMaxSlotFileBytes)) return -1;
   FILE* out = OpenGameFileToWrite(target, "wb");
   if (!out) return -1;
   const size_t skip = saveimage::kPrefixBytes;

@@ -20,10 +20,15 @@ void AppLog(const std::string& line) {
     if (s.pendingLog.size() < kPendingLogLimit) s.pendingLog.push_back(std::move(stamped));
     return;
   }
-  if (FILE* f = OpenGameFileToWrite("AppLog.txt", "a")) {
-    std::fputs(stamped.c_str(), f);
-    std::fclose(f);
+  FILE* f = OpenGameFileToWrite("AppLog.txt", "a");
+  // A log that cannot be written (refused and named once) is given up for the run, rather
+  // than refused again on every line.
+  if (!f) {
+    s.logEnabled = false;
+    return;
   }
+  std::fputs(stamped.c_str(), f);
+  std::fclose(f);
 }
 
 void StartAppLog() {
@@ -33,7 +38,10 @@ void StartAppLog() {
   if (!s.logEnabled) return;
   FILE* f = OpenGameFileToWrite("AppLog.txt", "w");
   s.logStarted = true;
-  if (!f) return;
+  if (!f) {
+    s.logEnabled = false;
+    return;
+  }
   for (const std::string& line : pending) std::fputs(line.c_str(), f);
   std::fclose(f);
 }

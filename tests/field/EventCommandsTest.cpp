@@ -232,6 +232,14 @@ std::vector<Case> CommandCases() {
       {"20 leaving a closed map", {20, kOtherMap, 40, 44, 0, 0},
        [&f] { f.mapHeader.words[0] = 0; }, kE, nullptr, -1,
        [&g] { EXPECT_TRUE(Markers().empty()); EXPECT_EQ(g.currentMap(), kOtherMap); }},
+      {"20 to a map whose file cannot be read: no warp, no markers", {20, kOtherMap, 40, 44, 0, 0},
+       [&g] { std::snprintf(g.mapFileNames[kOtherMap], GameData::kMapNameBytes, "gone.map"); },
+       kE, nullptr, -1,
+       [&g, &f] {
+         EXPECT_TRUE(Markers().empty());
+         EXPECT_EQ(g.currentMap(), kMap);
+         EXPECT_EQ(f.actors[0].cellX, kPlayerX);
+       }},
       {"20 without markers", {20, -1, 40, 44, 0, 1}, Nothing, kE, nullptr, -1,
        [&f] { EXPECT_TRUE(Markers().empty()); EXPECT_EQ(f.actors[0].cellX, 40); }},
       {"24 flag", {24, kFlag, 1}, Nothing, kC | kR, nullptr, -1,
