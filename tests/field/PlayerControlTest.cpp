@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "../frame/GameFixture.h"
+#include "encoders/MapWriter.h"
+#include "encoders/TileDefWriter.h"
 #include "field/FieldMap.h"
+#include "frame/XorCopyFile.h"
 #include "frame/FrameGlobals.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
@@ -813,6 +816,66 @@ TEST_F(FieldLoopTest, TheFieldStepRunsTwiceAFrameUntilTheEntryEventHasStarted) {
   }
   EXPECT_EQ(seen[3].cellX, 10) << "the frame of the entry event reads no keys";
   EXPECT_EQ(seen[7].cellX, 10 + 1) << "then the player walks, into the next cell at halfway";
+}
+
+// A warp made by a script in the frame's first field step shows the new map at once, and the
+// second field step of the same frame starts the new map's entry event: the player sees no
+// frame of the new map without it.
+TEST_F(FieldLoopTest, AScriptedWarpStartsTheNewMapsEntryEventInTheSameFrame) {
+  WriteEmptyTables();
+  Restart(Padded(""));
+  auto writeMap = [this](const char* name, const char* script, const std::string& text) {
+    encoders::MapFileContents m;
+    std::fill(m.layers[0].begin(), m.layers[0].end(), int16_t{1});
+    m.tileDefFile = "t.tdf";
+    m.scriptFile = script;
+    const std::vector<uint8_t> coded = encoders::EncodeMapFile(m);
+    WriteFile(std::string("map/") + name, std::string(coded.begin(), coded.end()));
+    std::string stored = text;
+    XorBytes(reinterpret_cast<uint8_t*>(stored.data()), stored.size());
+    WriteFile(std::string("map/") + script, stored);
+  };
+  const std::vector<uint8_t> tiles = encoders::TileDefFileBytes("none.png", {TileDef{}, TileDef{}});
+  WriteFile("map/t.tdf", std::string(tiles.begin(), tiles.end()));
+  // Map 40's event 1 warps to map 41, whose entry event waits.
+  writeMap("a.map", "a.scr", "*0\n@11\n*1\n@20,41,20,21,0,1\n");
+  writeMap("b.map", "b.scr", "*0\n@48,50\n");
+  ASSERT_EQ(StartUp(), 0);
+  playTimeClock.Start(0);
+  std::snprintf(gameData.mapFileNames[40], GameData::kMapNameBytes, "a.map");
+  std::snprintf(gameData.mapFileNames[41], GameData::kMapNameBytes, "b.map");
+  gameData.encounterMean() = -1;
+  fieldMap.Warp(40, 10, 10, kDown, 0);
+  fieldMap.entryEventMark = 1;  // map 40's own entry event is not the subject here
+  SceneId = kSceneField;
+  eventScript.StartEvent(1, -1, 1);
+
+  struct Seen {
+    int32_t map, eventNumber;
+    uint8_t running, mark;
+  };
+  std::vector<Seen> seen;
+  backend_.SetPresentHook([&](const kit::HeadlessFrame&) {
+    seen.push_back({gameData.currentMap(), eventScript.eventNumber, eventScript.running,
+                    fieldMap.entryEventMark});
+    if (std::count_if(seen.begin(), seen.end(), [](const Seen& x) { return x.map == 41; }) == 2)
+      QuitRequested = 1;
+    if (seen.size() > 100) QuitRequested = 1;
+  });
+  RunMainLoop();
+  ShutDown();
+  // The wipe presents frames of the old map within the first field step; the first frame that
+  // shows the new map already runs its entry event.
+  const auto first = std::find_if(seen.begin(), seen.end(), [](const Seen& x) { return x.map == 41; });
+  ASSERT_NE(first, seen.end()) << "the warp was made";
+  ASSERT_GE(first - seen.begin(), 1) << "the wipe showed the old map first";
+  for (auto it = first; it != seen.end(); ++it) {
+    SCOPED_TRACE(it - seen.begin());
+    EXPECT_EQ(it->map, 41);
+    EXPECT_EQ(it->eventNumber, 0) << "the new map's entry event runs";
+    EXPECT_EQ(it->running, 1);
+    EXPECT_EQ(it->mark, 1);
+  }
 }
 
 }  // namespace
