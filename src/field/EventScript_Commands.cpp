@@ -27,7 +27,7 @@ const char* const kIdCardNames[kIdCards] = {
     "シルバーIDカード", "ゴールドIDカード", "マスターIDカード",
 };
 
-bool Within(int64_t v, int64_t count) { return v >= 0 && v < count; }
+using rules::Within;
 
 // One part of a message: Shift-JIS text, glyph codes (item names) or a number.
 struct MessagePart {

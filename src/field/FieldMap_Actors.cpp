@@ -10,9 +10,6 @@
 
 namespace {
 
-// Numbers from map data index fixed tables: out of range, they take the nearest entry.
-int Clamped(int value, int lo, int hi) { return std::clamp(value, lo, hi); }
-
 // No step under way, no pixel offset, the first walk frame.
 void StandStill(FieldActor& a) {
   a.offsetX = a.offsetY = 0;
@@ -46,7 +43,7 @@ const TileDef& FieldMap::LowerTileAt(int x, int y) const {
 }
 
 void FieldMap::ActivateEventPages(int withPosition) {
-  const int count = Clamped(eventCount, 0, kActors);
+  const int count = std::clamp<int>(eventCount, 0, kActors);
   for (int i = 0; i < count; ++i) {
     const EventRecord& record = eventRecords[i];
     // An empty record is no event, whatever its other pages say.
@@ -69,18 +66,19 @@ void FieldMap::ApplyEventPage(int event, int page, int withPosition) {
   }
   const int16_t* first = eventRecords[event].pages[0].f;
   const int16_t* p = eventRecords[event].pages[page].f;
+  // Numbers from map data index fixed tables: out of range, they take the nearest entry.
   if (withPosition) {
-    a.cellX = static_cast<int16_t>(Clamped(first[EventPage::kX], 0, kMapSide - 1));
-    a.cellY = static_cast<int16_t>(Clamped(first[EventPage::kY], 0, kMapSide - 1));
+    a.cellX = static_cast<int16_t>(std::clamp<int>(first[EventPage::kX], 0, kMapSide - 1));
+    a.cellY = static_cast<int16_t>(std::clamp<int>(first[EventPage::kY], 0, kMapSide - 1));
     StandStill(a);
     a.active = 1;
-    a.direction = static_cast<int16_t>(Clamped(p[EventPage::kDirection], 0, 3));
+    a.direction = static_cast<int16_t>(std::clamp<int>(p[EventPage::kDirection], 0, 3));
   }
   a.kind = p[EventPage::kKind];
   a.sprite = p[EventPage::kSprite];
-  a.walkDelay = walkDelays[Clamped(p[EventPage::kWalkDelay], 0, kWalkTable - 1)];
-  a.speedIndex = static_cast<int16_t>(Clamped(p[EventPage::kSpeed], 0, kWalkTable - 1));
-  a.walkIndex = static_cast<int16_t>(Clamped(p[EventPage::kWalkChance], 0, kWalkChances - 1));
+  a.walkDelay = walkDelays[std::clamp<int>(p[EventPage::kWalkDelay], 0, kWalkTable - 1)];
+  a.speedIndex = static_cast<int16_t>(std::clamp<int>(p[EventPage::kSpeed], 0, kWalkTable - 1));
+  a.walkIndex = static_cast<int16_t>(std::clamp<int>(p[EventPage::kWalkChance], 0, kWalkChances - 1));
   a.passThrough = p[EventPage::kPassThrough];
   a.boxMinX = p[EventPage::kBoxMinX];
   a.boxMinY = p[EventPage::kBoxMinY];
@@ -105,9 +103,9 @@ void FieldMap::ResetActors() {
 
 void FieldMap::PlacePlayer(int x, int y, int direction) {
   FieldActor& p = actors[0];
-  p.cellX = static_cast<int16_t>(Clamped(x, 0, kMapSide - 1));
-  p.cellY = static_cast<int16_t>(Clamped(y, 0, kMapSide - 1));
-  p.direction = static_cast<int16_t>(Clamped(direction, 0, 3));
+  p.cellX = static_cast<int16_t>(std::clamp<int>(x, 0, kMapSide - 1));
+  p.cellY = static_cast<int16_t>(std::clamp<int>(y, 0, kMapSide - 1));
+  p.direction = static_cast<int16_t>(std::clamp<int>(direction, 0, 3));
   p.offsetX = p.offsetY = 0;
   p.velocityX = p.velocityY = 0;
   p.kind = 0;
@@ -124,7 +122,7 @@ void FieldMap::BuildWallMap() {
     const int t = layers[0][cell];
     wallMap[cell] = tileDefs[t >= 0 && t < kTileDefs ? t : 0].attributes[TileDef::kWall] != 0;
   }
-  const int count = Clamped(eventCount, 0, kActors);
+  const int count = std::clamp<int>(eventCount, 0, kActors);
   for (int i = 0; i < count; ++i) {
     const FieldActor& a = actors[i];
     if (!a.active || a.kind != 1 || a.passThrough) continue;
@@ -143,14 +141,14 @@ void FieldMap::TickTileAnimation() {
   for (TileDef& t : tileDefs) {
     const int frames = std::min<int>(t.frameCount, TileDef::kFrames);
     if (frames <= 1) continue;
-    if (tileAnimationCounters[Clamped(t.delayIndex, 0, kAnimationCounters - 1)] != 0) continue;
+    if (tileAnimationCounters[std::clamp<int>(t.delayIndex, 0, kAnimationCounters - 1)] != 0) continue;
     const int next = t.currentFrame + 1;
     t.currentFrame = static_cast<int16_t>(next >= frames || next < 0 ? 0 : next);
   }
 }
 
 void FieldMap::TickWalkAnimation() {
-  const int count = Clamped(visibleCount, 0, kVisibleMax);
+  const int count = std::clamp<int>(visibleCount, 0, kVisibleMax);
   for (int i = 0; i < count; ++i) {
     const int index = visibleList[i];
     if (index < 0 || index >= kActors) continue;
@@ -167,7 +165,7 @@ void FieldMap::TickWalkAnimation() {
 void FieldMap::BuildVisibleList() {
   if (--visibleCountdown > 0) return;
   visibleCount = 0;
-  const int count = Clamped(eventCount, 0, kActors);
+  const int count = std::clamp<int>(eventCount, 0, kActors);
   for (int i = 0; i < count && visibleCount < kVisibleMax; ++i) {
     const FieldActor& a = actors[i];
     if (!a.active || a.kind != 0) continue;
@@ -178,7 +176,7 @@ void FieldMap::BuildVisibleList() {
 }
 
 void FieldMap::WanderNpcs() {
-  const int count = Clamped(visibleCount, 0, kVisibleMax);
+  const int count = std::clamp<int>(visibleCount, 0, kVisibleMax);
   // The first entry is passed over as the player's; while the camera is held away from the
   // player it is a character, which then never wanders. Kept as the game has it.
   for (int i = 1; i < count; ++i) {
@@ -186,10 +184,10 @@ void FieldMap::WanderNpcs() {
     if (index < 0 || index >= kActors) continue;
     const FieldActor& a = actors[index];
     if (a.stepsLeft > 0) continue;
-    if (Clamped(a.speedIndex, 0, kWalkTable - 1) == kWalkTable - 1) continue;
+    if (std::clamp<int>(a.speedIndex, 0, kWalkTable - 1) == kWalkTable - 1) continue;
     // Drawn only for a character that may step, so the draws of the others stay in order.
     const int draw = RandomUpTo(10000);
-    if (draw >= walkChances[Clamped(a.walkIndex, 0, kWalkChances - 1)]) continue;
+    if (draw >= walkChances[std::clamp<int>(a.walkIndex, 0, kWalkChances - 1)]) continue;
     PickNpcStep(index);
     CheckStep(index);
   }

@@ -8,10 +8,6 @@
 
 namespace {
 
-// Cell steps of the directions 0 down, 1 up, 2 right, 3 left.
-constexpr int kStepX[4] = {0, 0, 1, -1};
-constexpr int kStepY[4] = {1, -1, 0, 0};
-
 constexpr int kRingSprite = 600;
 constexpr int kSoundRing = 6;
 constexpr int kSoundFloorDamage = 10;

@@ -20,10 +20,6 @@ enum Button : int {
   kButtonL = 9,
 };
 
-// Cell steps of the field directions 0 down, 1 up, 2 right, 3 left.
-constexpr int kStepX[4] = {0, 0, 1, -1};
-constexpr int kStepY[4] = {1, -1, 0, 0};
-
 // The walking buttons in the order they are tested. The walk number is the button number;
 // the angle is the approach direction's (15-degree steps counter-clockwise from right).
 struct WalkButton {

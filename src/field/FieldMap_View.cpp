@@ -129,7 +129,6 @@ void FieldMap::StartEffect(int n, int value) {
       timer = 20;
       break;
     case kBreak: {
-      static constexpr int kStepX[4] = {0, 0, 1, -1}, kStepY[4] = {1, -1, 0, 0};
       const int d = std::clamp<int>(player.direction, 0, 3);
       timer = 16;
       cell[0] = static_cast<int16_t>(cell[0] + kStepX[d]);

@@ -14,6 +14,9 @@ inline constexpr int kEventRecords = 513;
 inline constexpr int kEventPages = 4;
 inline constexpr int kTileDefs = 512;
 inline constexpr int kTileChips = 1024;
+// The cell one step away in direction d (0 down, 1 up, 2 right, 3 left).
+inline constexpr int kStepX[4] = {0, 0, 1, -1};
+inline constexpr int kStepY[4] = {1, -1, 0, 0};
 
 struct MapHeader {
   static constexpr int kWords = 65;

@@ -4,6 +4,7 @@
 
 #include "frame/FrameGlobals.h"
 #include "gamedata/GameData.h"
+#include "gamedata/RuleArithmetic.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int32_t kSingleUseEffect = 19, kSingleUseItem = 466;
 constexpr int32_t kMostUses = 99;
 constexpr int32_t kIdCardCount = 7;
 
-bool Within(int32_t i, int32_t n) { return i >= 0 && i < n; }
+using rules::Within;
 
 }  // namespace
 

@@ -29,6 +29,9 @@ inline int16_t SaturateInt16(int64_t v) {
   return static_cast<int16_t>(v);
 }
 
+// Whether v indexes a table of count entries.
+inline bool Within(int64_t v, int64_t count) { return v >= 0 && v < count; }
+
 // Item ids that name a row of the table; row 0 stands for no item.
 inline bool IsItemId(int64_t id) { return id >= 1 && id < GameData::kItems; }
 
