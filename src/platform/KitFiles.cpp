@@ -42,6 +42,10 @@ void ReportRefused(const char* gamePath, const std::string& reason) {
   LogFileProblem(gamePath, ("refused: " + reason).c_str());
 }
 
+void ReportTooLarge(const char* gamePath, long maxBytes) {
+  ReportRefused(gamePath, "larger than " + std::to_string(maxBytes) + " bytes");
+}
+
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 class Fd {
@@ -90,7 +94,7 @@ int OpenForReading(const char* path, long maxBytes, off_t& size) {
     return -1;
   }
   if (st.st_size > maxBytes) {
-    ReportRefused(path, "larger than " + std::to_string(maxBytes) + " bytes");
+    ReportTooLarge(path, maxBytes);
     return -1;
   }
   const int flags = fcntl(fd.get(), F_GETFL);
@@ -174,7 +178,7 @@ bool ReadWholeGameFile(const char* path, std::vector<uint8_t>& bytes, long maxBy
     got += static_cast<size_t>(n);
   }
   if (got > static_cast<size_t>(maxBytes)) {
-    kit::ReportRefused(path, "larger than " + std::to_string(maxBytes) + " bytes");
+    kit::ReportTooLarge(path, maxBytes);
     bytes.clear();
     return false;
   }
