@@ -8,6 +8,8 @@
 GaussianRandomState gaussianRandomState;
 
 double GaussianRandom() {
+  double queued = 0.0;
+  if (kit::TakeGaussianDraw(queued)) return queued;
   GaussianRandomState& g = gaussianRandomState;
   if (!g.seeded) {
     int64_t seconds = 0;

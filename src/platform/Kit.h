@@ -82,6 +82,11 @@ void SeedRandomUpTo(uint32_t seed);
 // The C library's 15-bit linear congruential generator (RAND_MAX 32767), seed 1 at start.
 int KitRand();
 void KitSrand(unsigned seed);
+namespace kit {
+// Called by the game's Gaussian helper at each draw: notes it in the test draw list and gives
+// true with a value queued by a test, which the helper returns instead of drawing.
+bool TakeGaussianDraw(double& value);
+}  // namespace kit
 
 // ---- draw target and frame ------------------------------------------------------------------
 

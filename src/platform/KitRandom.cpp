@@ -6,6 +6,7 @@ using kit::State;
 int RandomUpTo(int n) {
   kit::KitState& s = State();
   ++s.randomUpToCalls;
+  if (s.randomDrawLogEnabled) s.randomDrawLog.push_back("U " + std::to_string(n));
   if (!s.randomUpToQueue.empty()) {
     const int v = s.randomUpToQueue.front();
     s.randomUpToQueue.pop_front();
@@ -36,5 +37,25 @@ void QueueRandomUpTo(const std::vector<int>& values) {
 }
 
 uint64_t RandomUpToCalls() { return State().randomUpToCalls; }
+
+void SetRandomDrawLogEnabled(bool on) {
+  State().randomDrawLogEnabled = on;
+  if (on) State().randomDrawLog.clear();
+}
+
+const std::vector<std::string>& RandomDrawLog() { return State().randomDrawLog; }
+
+void QueueGaussian(const std::vector<double>& values) {
+  State().gaussianQueue.insert(State().gaussianQueue.end(), values.begin(), values.end());
+}
+
+bool TakeGaussianDraw(double& value) {
+  KitState& s = State();
+  if (s.randomDrawLogEnabled) s.randomDrawLog.push_back("G");
+  if (s.gaussianQueue.empty()) return false;
+  value = s.gaussianQueue.front();
+  s.gaussianQueue.pop_front();
+  return true;
+}
 
 }  // namespace kit

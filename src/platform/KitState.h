@@ -76,6 +76,11 @@ struct KitState {
   // Test hooks of RandomUpTo: values handed out before the generator, and every call counted.
   std::deque<int> randomUpToQueue;
   uint64_t randomUpToCalls = 0;
+  // The draw list: every RandomUpTo bound ("U n") and Gaussian draw ("G") in order, while
+  // enabled, and Gaussian values handed out before the generator.
+  bool randomDrawLogEnabled = false;
+  std::vector<std::string> randomDrawLog;
+  std::deque<double> gaussianQueue;
 
   std::string screenLog;                 // the text drawn over presented frames
   std::deque<std::string> printHistory;  // every ScreenPrintf, newest last, bounded
@@ -142,5 +147,11 @@ void ResetKitForTests();
 void QueueRandomUpTo(const std::vector<int>& values);
 // Calls of RandomUpTo since the last reset, queued ones included.
 uint64_t RandomUpToCalls();
+// The draw list: while enabled, every RandomUpTo call adds "U" and its bound ("U 99") and
+// every Gaussian draw adds "G", queued values included. Enabling starts a new list.
+void SetRandomDrawLogEnabled(bool on);
+const std::vector<std::string>& RandomDrawLog();
+// Values the next Gaussian draws return instead of the generator's.
+void QueueGaussian(const std::vector<double>& values);
 
 }  // namespace kit
