@@ -117,8 +117,15 @@ printf '\x00\x01\x00*1\r\n@48,30\r\nhello\r\n@20,-1,5,7,99999999999\n*2\n' > "$c
 printf '\x02\x01\x00*12\nA\n+1\nB+C\n*1\nmain\n+1\n@11\n*' > "$corpus/script/section"
 { printf '\x00\x07\x00*7\n'; head -c 400 /dev/zero | tr '\0' 'a'; printf '\r\n@1,2'; } \
   > "$corpus/script/long_line"
+# The enemy image definition seeds: free text before "---", good rows, rows refused for their
+# id, pose count and 40-byte path, and a last row without its ignored word.
+mkdir -p "$corpus/enemydef"
+printf 'id w h poses path note\r\n---\r\n0 64 48 2 ene\\slime.png a\r\n249 80 80 8 ene\\boss.png b\n' \
+  > "$corpus/enemydef/rows"
+printf -- '---\n250 10 10 0 ene\\x.png a\n3 10 10 9 ene\\y.png b\n4 10 10 1 %s c\n5 7 7 0 ene\\z.png' \
+  "ene\\$(head -c 36 /dev/zero | tr '\0' 'p')" > "$corpus/enemydef/refused"
 for target in png bmp path dict_decode dict_roundtrip wav org sound_list table settings save \
-  save_image map tiledef script; do
+  save_image map tiledef script enemydef; do
   mkdir -p "$corpus/$target"
   asan=${ASAN_OPTIONS:-}
   case $target in

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "demo/DemoBattle.h"
 #include "demo/DemoField.h"
 #include "demo/DemoImages.h"
 #include "demo/DemoSaves.h"
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!demo::WriteDemoImages(dir, error) || !demo::WriteDemoSounds(dir, error) ||
       !demo::WriteDemoTables(dir, error) || !demo::WriteDemoField(dir, error) ||
-      !demo::WriteDemoSaves(dir, error) || !demo::WriteDemoTitle(dir, error)) {
+      !demo::WriteDemoSaves(dir, error) || !demo::WriteDemoTitle(dir, error) ||
+      !demo::WriteDemoBattle(dir, error)) {
     std::fprintf(stderr, "pelto_demo_data: %s\n", error.c_str());
     return 1;
   }

@@ -211,6 +211,8 @@ class BattleScene {
   void LayoutCombatants();
   void Frame();
   void WriteBackResults();
+  // The field song resumed when the battle had none of its own, else the song it names.
+  void PlayMusicAfterBattle();
   int32_t PickLotteryTarget();
   void BuildAttributeFlags(int32_t slot);
 
@@ -317,6 +319,6 @@ extern int32_t lastInputState;
 // The signed step that moves a stat toward its goal this turn.
 int32_t StatDriftStep(int32_t current, int32_t goal);
 
-// Builds a battle message in the compose buffer: the glyph codes (may be null), then the
-// Shift-JIS text, copied into the scene's message.
+// Builds a battle message in the compose buffer: a record's name (may be null; at most its 24
+// bytes are read), then the Shift-JIS text, copied into the scene's message.
 void ComposeBattleMessage(const GlyphCode* name, const char* text);

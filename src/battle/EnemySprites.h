@@ -8,6 +8,8 @@ class EnemySprites {
  public:
   static constexpr int kImages = 250, kRing = 13, kCells = 9, kPathBytes = 32;
 
+  // The ring starts empty; the definitions are read by LoadDefinitions.
+  EnemySprites();
   virtual ~EnemySprites();
   void LoadDefinitions();
   // Loads the image's sheet into the ring unless a slot holds it already.
@@ -31,4 +33,7 @@ class EnemySprites {
   int32_t counterA = 0, counterB = 0;
   char filePath[kImages][kPathBytes] = {};
   int16_t cellWidth[kImages] = {}, cellHeight[kImages] = {}, poseCount[kImages] = {};
+
+ private:
+  void EmptyRing();
 };

@@ -63,7 +63,7 @@ class BattleTest : public GameTest {
     inputState = InputState();
     inputState.LoadKeyConfig();
     sounds_.clear();
-    for (int s : kSounds) StopSoundHandle(soundEffectBank.slotHandle[s]);
+    for (int s : kSounds) StopEffect(s);
   }
 
   // A row of the item table with the given ints.
@@ -100,7 +100,7 @@ class BattleTest : public GameTest {
     for (int s : kSounds)
       if (Playing(s)) {
         ++sounds_[s];
-        StopSoundHandle(soundEffectBank.slotHandle[s]);
+        StopEffect(s);
       }
   }
   void RunFrames(int n) {

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "encoders/PngWriter.h"
@@ -185,6 +187,38 @@ TEST_F(RunnerTest, WarpStartsOnTheFieldOfTheDemoMap) {
     before.push_back("system/filecursor.sav");
   std::sort(before.begin(), before.end());
   EXPECT_EQ(listing(), before);
+}
+
+TEST_F(RunnerTest, TheUsageNamesEveryReportKeyAndTheBattleKeysStartAtZero) {
+  std::map<std::string, long> report =
+      Run("", 3, "0", " --flags 7 --audio '" + (dir_ / "run.wav").string() + "'");
+  EXPECT_EQ(exitCode_, 0);
+  const std::string err = (dir_ / "usage.txt").string();
+  std::system(("'" + std::string(PELTO_HEADLESS_RUNNER) + "' --help 2>'" + err + "'").c_str());
+  const std::string usage = read(err);
+  ASSERT_FALSE(usage.empty());
+  // Keys as whole words of the usage text; the flag keys are named by their pattern.
+  std::set<std::string> words;
+  for (std::string word; const char c : usage + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += c;
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
+    }
+  }
+  ASSERT_EQ(report.count("flag7"), 1u);
+  EXPECT_EQ(words.count("flagN"), 1u);
+  for (const auto& [key, value] : report) {
+    if (key == "flag7") continue;
+    EXPECT_EQ(words.count(key), 1u) << key << " is reported but not in the usage";
+  }
+  // Before any battle: the battle's fields as at program start and no battle counted.
+  for (const char* key :
+       {"battleState", "enemyCount", "round", "battleCount", "escapeCount", "wipeOutCount"}) {
+    ASSERT_EQ(report.count(key), 1u) << key;
+    EXPECT_EQ(report[key], 0) << key;
+  }
 }
 
 TEST_F(RunnerTest, ScriptRunningOutEndsTheRunAsAClosedWindow) {

@@ -1,6 +1,7 @@
 // The demo route replayed from the title's NEW GAME: one input script (demo-route.txt) run by
 // the headless runner and cut at chosen frames, each cut checked by the runner's report, the
-// texts the notice box showed and a saved frame.
+// texts the notice box showed and saved frames. The route ends in the guard's battle; a second
+// script (meadow-battle.txt) walks the meadow from a --warp into a random battle.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -41,24 +42,50 @@ class ReplayTest : public ::testing::Test {
     std::map<std::string, long> report;
     std::vector<std::pair<long, std::string>> messages;  // presented frame, text
     int exitCode = -1;
+    fs::path out;
+
+    // A saved frame (written at double size) at screen size; empty when it is missing.
+    Pixmap Frame(int save) const {
+      std::ostringstream name;
+      name << "frame-" << std::string(5 - std::to_string(save).size(), '0') << save << ".png";
+      std::ifstream in(out / name.str(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+      Pixmap big, frame;
+      if (!kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), big))
+        return frame;
+      frame.Resize(big.width / 2, big.height / 2);
+      for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) frame.At(x, y) = big.At(2 * x, 2 * y) & 0xFFFFFF;
+      return frame;
+    }
+    // A pixel of a saved frame as 0xRRGGBB, in screen coordinates; 0xDEADBEEF when missing.
+    uint32_t Pixel(int save, int x, int y) const {
+      const Pixmap frame = Frame(save);
+      return frame.width > x && frame.height > y ? frame.At(x, y) : 0xDEADBEEF;
+    }
   };
 
-  // The route cut after the given number of frames, saving one presented frame.
-  static Cut RunRoute(int frames, int save) {
-    const fs::path out = *dir_ / ("out-" + std::to_string(frames));
-    fs::create_directories(out);
+  // A route script cut after the given number of frames, saving the given presented frames.
+  static Cut Run(const std::string& route, int frames, const std::vector<int>& saves,
+                 const std::string& extra) {
+    static int runs = 0;
+    Cut cut;
+    cut.out = *dir_ / ("out-" + std::to_string(++runs));
+    fs::create_directories(cut.out);
+    std::string saveList;
+    for (int f : saves) saveList += (saveList.empty() ? "" : ",") + std::to_string(f);
     std::ostringstream cmd;
     cmd << "'" << PELTO_HEADLESS_RUNNER << "' '" << (*dir_ / "data").string() << "' --frames "
-        << frames << " --script '" << PELTO_DEMO_ROUTE << "' --save " << save << " --out '"
-        << out.string() << "' --report '" << (out / "report.txt").string() << "' --messages '"
-        << (out / "messages.txt").string() << "' --flags 300,301,303";
-    Cut cut;
+        << frames << " --script '" << route << "' --save " << (saves.empty() ? "0" : saveList)
+        << " --out '" << cut.out.string() << "' --report '" << (cut.out / "report.txt").string()
+        << "' --messages '" << (cut.out / "messages.txt").string() << "'" << extra;
     cut.exitCode = std::system(cmd.str().c_str());
-    std::ifstream report(out / "report.txt");
+    std::ifstream report(cut.out / "report.txt");
     std::string key;
     long value;
     while (report >> key >> value) cut.report[key] = value;
-    std::ifstream messages(out / "messages.txt");
+    std::ifstream messages(cut.out / "messages.txt");
     for (std::string line; std::getline(messages, line);) {
       const size_t blank = line.find(' ');
       if (blank == std::string::npos) continue;
@@ -67,16 +94,9 @@ class ReplayTest : public ::testing::Test {
     return cut;
   }
 
-  // A pixel of a saved frame, in screen coordinates (the frame is written at double size).
-  static uint32_t PixelOf(int frames, int save, int x, int y) {
-    std::ostringstream name;
-    name << "frame-" << std::string(5 - std::to_string(save).size(), '0') << save << ".png";
-    std::ifstream in(*dir_ / ("out-" + std::to_string(frames)) / name.str(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Pixmap frame;
-    if (!kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), frame))
-      return 0xDEADBEEF;
-    return frame.At(2 * x, 2 * y);
+  // The demo route cut after the given number of frames, saving one presented frame.
+  static Cut RunRoute(int frames, int save) {
+    return Run(PELTO_DEMO_ROUTE, frames, {save}, " --flags 300,301,302,303");
   }
 
   static fs::path* dir_;
@@ -88,6 +108,19 @@ bool ReplayTest::demoWritten_ = false;
 
 // The notice box fills the lower part of the screen with its blue; the house floor is brown.
 bool Bluish(uint32_t argb) { return (argb & 0xFF) > ((argb >> 16) & 0xFF) + 40; }
+
+// The texts the route's events show, in order, up to the meadow's entry message.
+const std::vector<std::string> kTextsUpToTheMeadow = {
+    "ようこそ　デモのまちへ！",
+    "○で　はなす、×で　キャンセル。　ゆかの　パネルも　しらべてみよう。",
+    "やあ！　ぼくは　まちの　あんないにん。",
+    "ゆかの　パネルを　ふむと　なにかが　おきるよ。",
+    "カチッ！　パネルが　しずんだ…。",
+    "あたらしい　なかまが　くわわった！",
+    "Lで　リーダーを　かえられるよ。",
+    "ここは　デモのもり。",
+    "くさむらを　あるくと　まものが　でるよ！",
+};
 
 TEST_F(ReplayTest, TheRouteWalksTheHouseAndReachesTheMeadow) {
   const struct {
@@ -118,7 +151,7 @@ TEST_F(ReplayTest, TheRouteWalksTheHouseAndReachesTheMeadow) {
     EXPECT_EQ(cut.report.at("flag301"), c.pressed);
     EXPECT_EQ(cut.report.at("party"), c.party);
     EXPECT_EQ(cut.messages.size(), c.messages);
-    EXPECT_EQ(Bluish(PixelOf(c.frames, save, 200, 215)), c.boxShown);
+    EXPECT_EQ(Bluish(cut.Pixel(save, 200, 215)), c.boxShown);
   }
 }
 
@@ -132,17 +165,7 @@ TEST_F(ReplayTest, TheWholeRouteShowsEveryTextOnceInOrder) {
   EXPECT_EQ(cut.report.at("flag301"), 1) << "a warp keeps flags from 300 on";
   EXPECT_EQ(cut.report.at("flag303"), 1);
   EXPECT_EQ(cut.report.at("party"), 2);
-  const std::vector<std::string> texts = {
-      "ようこそ　デモのまちへ！",
-      "○で　はなす、×で　キャンセル。　ゆかの　パネルも　しらべてみよう。",
-      "やあ！　ぼくは　まちの　あんないにん。",
-      "ゆかの　パネルを　ふむと　なにかが　おきるよ。",
-      "カチッ！　パネルが　しずんだ…。",
-      "あたらしい　なかまが　くわわった！",
-      "Lで　リーダーを　かえられるよ。",
-      "ここは　デモのもり。",
-      "くさむらを　あるくと　まものが　でるよ！",
-  };
+  const std::vector<std::string>& texts = kTextsUpToTheMeadow;
   ASSERT_EQ(cut.messages.size(), texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     SCOPED_TRACE(i);
@@ -151,6 +174,121 @@ TEST_F(ReplayTest, TheWholeRouteShowsEveryTextOnceInOrder) {
       EXPECT_GT(cut.messages[i].first, cut.messages[i - 1].first);
     }
   }
+}
+
+// The battle's states as the report gives them.
+constexpr long kAppearance = 0, kCommandList = 1, kFirstStrikeMessage = 41;
+
+// Pixels of a region that have exactly one colour.
+int CountColour(const Pixmap& frame, int x0, int y0, int x1, int y1, uint32_t rgb) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += frame.At(x, y) == rgb;
+  return n;
+}
+
+// The hand points at the first line of the command list, from a little left of x 166.
+bool HandAtFirstCommand(const Pixmap& frame) {
+  return CountColour(frame, 130, 10, 172, 36, 0xF8F8F0) > 10;
+}
+
+TEST_F(ReplayTest, TheRouteTalksToTheGuardIntoHisBattleAndItsCommandList) {
+  // Facing the guard, his second line on screen: circle on it starts the battle.
+  const Cut before = RunRoute(837, 0);
+  EXPECT_EQ(before.exitCode, 0);
+  EXPECT_EQ(before.report.at("scene"), 0);
+  EXPECT_EQ(before.report.at("map"), 34);
+  EXPECT_EQ(before.report.at("playerX"), 138);
+  EXPECT_EQ(before.report.at("playerY"), 115);
+  EXPECT_EQ(before.report.at("eventRunning"), 1);
+  EXPECT_EQ(before.report.at("eventNumber"), 3);
+  EXPECT_EQ(before.report.at("battles"), 0);
+
+  // Ten frames into the battle: the appearance message over the star field's backdrop.
+  const Cut appearance = Run(PELTO_DEMO_ROUTE, 848, {852}, " --flags 302");
+  EXPECT_EQ(appearance.exitCode, 0);
+  EXPECT_EQ(appearance.report.at("scene"), 2);
+  EXPECT_EQ(appearance.report.at("battleState"), kAppearance);
+  EXPECT_EQ(appearance.report.at("enemyCount"), 3);
+  EXPECT_EQ(appearance.report.at("round"), 0);
+  EXPECT_EQ(appearance.report.at("battles"), 1);
+  EXPECT_EQ(appearance.report.at("eventRunning"), 1) << "the event waits for the battle";
+  EXPECT_EQ(appearance.report.at("flag302"), 0);
+  for (const char* counter : {"battleCount", "escapeCount", "wipeOutCount"})
+    EXPECT_EQ(appearance.report.at(counter), 0) << counter << ": no battle has ended";
+  const Pixmap shown = appearance.Frame(852);
+  ASSERT_EQ(shown.width, 320);
+  EXPECT_TRUE(Bluish(shown.At(200, 40))) << "the message window";
+  // The star field's dark blue, with a few stars, where the other openings draw the borders.
+  EXPECT_GT(CountColour(shown, 0, 90, 40, 170, 0x000010), 40 * 80 * 3 / 4);
+  EXPECT_FALSE(HandAtFirstCommand(shown)) << "no hand before the command list";
+
+  // Circle on the message: the first strike is decided and, unless it is announced, the
+  // turn order built, all in that frame.
+  const Cut circle = Run(PELTO_DEMO_ROUTE, 859, {863}, "");
+  EXPECT_EQ(circle.exitCode, 0);
+  EXPECT_EQ(circle.report.at("scene"), 2);
+  const long state = circle.report.at("battleState");
+  EXPECT_NE(state, kAppearance);
+  EXPECT_TRUE(state == kFirstStrikeMessage || circle.report.at("round") == 1) << state;
+  EXPECT_EQ(circle.Frame(863).width, 320);
+
+  // The whole route: the first member's command list waits, with the hand on its first line.
+  const Cut command = Run(PELTO_DEMO_ROUTE, 955, {900}, " --flags 302");
+  EXPECT_EQ(command.exitCode, 0);
+  EXPECT_EQ(command.report.at("scene"), 2);
+  EXPECT_EQ(command.report.at("battleState"), kCommandList);
+  EXPECT_EQ(command.report.at("enemyCount"), 3);
+  EXPECT_EQ(command.report.at("round"), 1);
+  EXPECT_EQ(command.report.at("battles"), 1);
+  EXPECT_EQ(command.report.at("battleCount"), 0);
+  EXPECT_EQ(command.report.at("flag302"), 0) << "the guard is not beaten";
+  const Pixmap list = command.Frame(900);
+  ASSERT_EQ(list.width, 320);
+  EXPECT_TRUE(HandAtFirstCommand(list));
+  std::vector<std::string> texts = kTextsUpToTheMeadow;
+  texts.push_back("ここから　さきへは　とおさない！");
+  texts.push_back("ちからを　みせてみろ！");
+  ASSERT_EQ(command.messages.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(command.messages[i].second, texts[i]) << i;
+}
+
+TEST_F(ReplayTest, WalkingTheMeadowMeetsARandomBattleAndItsCommandList) {
+  const std::string warp = " --warp 34,128,119";
+  const Cut field = Run(PELTO_MEADOW_BATTLE_ROUTE, 449, {}, warp);
+  EXPECT_EQ(field.exitCode, 0);
+  EXPECT_EQ(field.report.at("scene"), 0);
+  EXPECT_EQ(field.report.at("battles"), 0);
+
+  const Cut appearance = Run(PELTO_MEADOW_BATTLE_ROUTE, 460, {450, 464}, warp);
+  EXPECT_EQ(appearance.exitCode, 0);
+  EXPECT_EQ(appearance.report.at("scene"), 2);
+  EXPECT_EQ(appearance.report.at("battles"), 1);
+  EXPECT_EQ(appearance.report.at("battleState"), kAppearance);
+  // A lone member with little money meets one enemy, or two.
+  EXPECT_GE(appearance.report.at("enemyCount"), 1);
+  EXPECT_LE(appearance.report.at("enemyCount"), 2);
+  EXPECT_EQ(appearance.report.at("round"), 0);
+  const Pixmap walking = appearance.Frame(450), shown = appearance.Frame(464);
+  ASSERT_EQ(walking.width, 320);
+  ASSERT_EQ(shown.width, 320);
+  EXPECT_TRUE(Bluish(shown.At(200, 40))) << "the message window";
+  EXPECT_FALSE(Bluish(walking.At(200, 40)));
+  EXPECT_FALSE(HandAtFirstCommand(shown));
+  // The plain opening keeps the field's side borders, drawn again over every battle frame.
+  int sameBorder = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 40; ++x) sameBorder += walking.At(x, y) == shown.At(x, y);
+  EXPECT_EQ(sameBorder, 40 * 240);
+
+  const Cut command = Run(PELTO_MEADOW_BATTLE_ROUTE, 567, {520}, warp);
+  EXPECT_EQ(command.exitCode, 0);
+  EXPECT_EQ(command.report.at("scene"), 2);
+  EXPECT_EQ(command.report.at("battleState"), kCommandList);
+  EXPECT_EQ(command.report.at("round"), 1);
+  EXPECT_EQ(command.report.at("enemyCount"), appearance.report.at("enemyCount"));
+  EXPECT_EQ(command.report.at("battleCount"), 0);
+  EXPECT_TRUE(HandAtFirstCommand(command.Frame(520)));
 }
 
 }  // namespace

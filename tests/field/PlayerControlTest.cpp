@@ -134,7 +134,7 @@ class PlayerControlTest : public GameTest {
   void Keys(const std::string& script) { Script(Padded(script)); }
 
   // One frame as the main loop makes it: the poll of the frame's input, then the scene step.
-  // The battle hands back to the field at its first frame; the menu stays until its ×.
+  // Each scene runs its own frame: a battle stays until it ends, the menu until its ×.
   static void RunFrame() {
     PumpMessages();
     inputState.Poll();

@@ -159,19 +159,37 @@ class GameTest : public ::testing::Test {
       WriteFile(std::string("system/") + name + ".orz", "");
   }
   // The effects play a long sound of their own, so that a started one still plays when the
-  // test looks. Needs the kit started.
+  // test looks. Needs the kit started. An effect lies in the slot of its own number when the
+  // bank searches that far, else in a free slot counted down from the last one searched.
   void PinLongSounds(std::initializer_list<int> effects) {
     const std::vector<uint8_t> wav = encoders::EncodeWav16(std::vector<int16_t>(88200, 1000), 1, 44100);
     WriteFile("wav/pinned.wav", std::string(wav.begin(), wav.end()));
+    int spare = soundEffectBank.slotCount - 1;
     for (int effect : effects) {
+      int slot = effect;
+      if (effect >= soundEffectBank.slotCount) {
+        while (std::find(effects.begin(), effects.end(), spare) != effects.end()) --spare;
+        ASSERT_GE(spare, 0);
+        slot = spare--;
+      }
       const int handle = LoadSoundFile("wav\\pinned.wav");
       ASSERT_GE(handle, 0);
-      soundEffectBank.slotHandle[effect] = handle;
-      soundEffectBank.slotEffect[effect] = effect;
+      soundEffectBank.slotHandle[slot] = handle;
+      soundEffectBank.slotEffect[slot] = effect;
     }
   }
+  // The bank's slot that holds the effect; -1 when none does.
+  static int SlotOf(int effect) {
+    for (int i = 0; i < soundEffectBank.slotCount; ++i)
+      if (soundEffectBank.slotEffect[i] == effect) return i;
+    return -1;
+  }
   static bool Playing(int effect) {
-    return IsSoundHandlePlaying(soundEffectBank.slotHandle[effect]) == 1;
+    const int slot = SlotOf(effect);
+    return slot >= 0 && IsSoundHandlePlaying(soundEffectBank.slotHandle[slot]) == 1;
+  }
+  static void StopEffect(int effect) {
+    if (const int slot = SlotOf(effect); slot >= 0) StopSoundHandle(soundEffectBank.slotHandle[slot]);
   }
   // The field, the flags, the game data and the script text as a fresh program has them.
   static void FreshGameState() {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "DemoFolderTest.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,40 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DemoImagesTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new fs::path(fs::temp_directory_path() /
-                        ("pelto-demo-images-" + std::to_string(::getpid())));
-    fs::remove_all(*dir_);
-    std::string error;
-    ok_ = demo::WriteDemoImages(*dir_, error);
-    error_ = new std::string(error);
+class DemoImagesTest : public DemoFolderTest<DemoImagesTest> {
+ public:
+  static constexpr const char* kFolder = "pelto-demo-images";
+  static bool Write(const fs::path& dir, std::string& error) {
+    return demo::WriteDemoImages(dir, error);
   }
-  static void TearDownTestSuite() {
-    fs::remove_all(*dir_);
-    delete dir_;
-    delete error_;
-  }
-  void SetUp() override { ASSERT_TRUE(ok_) << *error_; }
-
-  static Pixmap Load(const std::string& name) {
-    std::ifstream in(*dir_ / name, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    Pixmap p;
-    EXPECT_TRUE(kit::DecodeImage(bytes.data(), bytes.size(), p)) << name;
-    return p;
-  }
-
-  static fs::path* dir_;
-  static std::string* error_;
-  static bool ok_;
 };
-
-fs::path* DemoImagesTest::dir_ = nullptr;
-std::string* DemoImagesTest::error_ = nullptr;
-bool DemoImagesTest::ok_ = false;
 
 uint32_t Rgb(uint32_t p) { return p & 0xFFFFFFu; }
 

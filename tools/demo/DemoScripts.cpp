@@ -51,6 +51,7 @@ Lで リーダーを かえられるよ。
 constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 *0 entry, after every warp
 @122,24,8          # about one battle every 24 steps
+@123,2             # random battles play song 2
 @100,303,1
 ここは デモのもり。
 くさむらを あるくと まものが でるよ!
@@ -67,8 +68,8 @@ constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 +1
 ここから さきへは とおさない!
 ちからを みせてみろ!
-@125,3,1,0,0,0,0,0,0
-@124,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
+@125,5,4,4,0,0,0,0,0   # the guard and his two robots
+@124,1,2,0,0,2,0,0,0,0,0,0,0,0,0,0   # battle song 2, field song 0 after it, star field
 …なかなか やるな。
 @24,302,1
 ここを とおる ことを ゆるそう。

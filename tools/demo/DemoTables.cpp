@@ -19,8 +19,22 @@ using encoders::ItemTableRow;
 enum : int {
   kUses = 0, kPrice = 1, kPpCost = 2, kCategory = 3, kAttack = 4, kDefence = 5, kSpeed = 6,
   kSpirit = 7, kMaxHp = 8, kMaxPp = 9, kRange = 10, kRestores = 11, kPower = 12, kMultiplier = 13,
-  kEffect = 14, kDependence = 15, kHits = 17, kElement = 18, kSound = 22, kFieldUse = 26,
-  kDrop1 = 33, kDrop2 = 34,
+  kEffect = 14, kDependence = 15, kHits = 17, kElement = 18, kAnimation = 20, kWholeSide = 21,
+  kSound = 22, kFieldUse = 26, kRed = 27, kGreen = 28, kBlue = 29, kDrop1 = 33, kDrop2 = 34,
+};
+// Categories, target ranges, effect kinds and sounds the battle rows use.
+enum : int32_t {
+  kEnemyMove = 51,    // an attack of the enemies' own; not in the catalog
+  kAbility = 301,     // an ESP, paid in PP
+  kAlwaysAccepted = 300,
+  kOneOpponent = 0, kAllOpponents = 2, kUser = 10,
+  kPlainDamage = 1, kWatch = 14,
+  kHitSound = 9, kHardHitSound = 10, kLaserSound = 20,
+};
+// Slot animations. The demo has no effect sheets, so only their shakes show: 36 jolts the
+// target, 21 lifts it, 41 shakes it; 11 draws three bursts and nothing more.
+enum : int32_t {
+  kJoltAnimation = 36, kRiseAnimation = 21, kShakeAnimation = 41, kBurstAnimation = 11,
 };
 // Stored uses: any negative number is paid for in PP, 999 unlimited.
 constexpr int32_t kPp = -1, kUnlimited = 999;
@@ -79,15 +93,46 @@ std::vector<ItemTableRow> DemoItems() {
       Item(2, "どくけし", "どくを＿なおす。",
            {{kUses, 1}, {kPrice, 30}, {kCategory, 1}, {kRange, 1}, {kRestores, 1}, {kEffect, 5},
             {kFieldUse, 2}, {kDrop1, 5}, {kDrop2, 5}}),
+      // The enemies' actions: one opponent or all of them.
       Item(10, "たいあたり", "からだごと＿ぶつかる。",
-           {{kUses, kUnlimited}, {kCategory, 51}, {kPower, 8}, {kMultiplier, 1}, {kEffect, 1},
-            {kHits, 1}, {kSound, 10}}),
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 8},
+            {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
+            {kSound, kHitSound}}),
       Item(11, "かみつく", "するどい＿きばで＿かみつく。",
-           {{kUses, kUnlimited}, {kCategory, 51}, {kPower, 12}, {kMultiplier, 1}, {kEffect, 1},
-            {kHits, 1}, {kSound, 11}}),
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 12},
+            {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1},
+            {kAnimation, kShakeAnimation}, {kSound, kHardHitSound}}),
       Item(12, "つつく", "くちばしで＿つつく。",
-           {{kUses, kUnlimited}, {kCategory, 51}, {kPower, 6}, {kMultiplier, 1}, {kEffect, 1},
-            {kHits, 2}, {kSound, 12}}),
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 6},
+            {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 2},
+            {kAnimation, kBurstAnimation}, {kSound, kHitSound}}),
+      Item(13, "ビーム", "めから＿こうせんを＿うつ。",
+           {{kUses, kPp}, {kPpCost, 3}, {kCategory, kAbility}, {kRange, kOneOpponent},
+            {kPower, 14}, {kMultiplier, 1}, {kEffect, kPlainDamage}, {kDependence, 3},
+            {kHits, 1}, {kElement, 2}, {kAnimation, kRiseAnimation}, {kSound, kLaserSound},
+            {kRed, 64}, {kGreen, 224}, {kBlue, 255}}),
+      Item(14, "ほうでん", "でんきを＿まきちらす。",
+           {{kUses, kPp}, {kPpCost, 5}, {kCategory, kAbility}, {kRange, kAllOpponents},
+            {kPower, 9}, {kMultiplier, 1}, {kEffect, kPlainDamage}, {kDependence, 3},
+            {kHits, 1}, {kElement, 2}, {kAnimation, kShakeAnimation}, {kWholeSide, 1},
+            {kSound, kLaserSound}, {kRed, 255}, {kGreen, 240}, {kBlue, 96}}),
+      Item(15, "アームパンチ", "てつの＿うでで＿なぐる。",
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 11},
+            {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
+            {kSound, kHardHitSound}}),
+      Item(16, "やりで＿つく", "するどい＿やりで＿つく。",
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 14},
+            {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1},
+            {kAnimation, kShakeAnimation}, {kSound, kHardHitSound}}),
+      Item(17, "なぎはらい", "やりを＿ふりまわす。",
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kAllOpponents}, {kPower, 9},
+            {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
+            {kWholeSide, 1}, {kSound, kHitSound}}),
+      // Every combatant's twelfth command: it does nothing, costs nothing and is never
+      // refused, so a turn can always be passed.
+      Item(90, "ようすをみる", "なにもせず＿ようすを＿みる。",
+           {{kUses, kPp}, {kCategory, kAlwaysAccepted}, {kRange, kUser}, {kEffect, kWatch},
+            {kHits, 1}}),
       Item(121, "バット", "きの＿バット。",
            {{kUses, 60}, {kPrice, 300}, {kCategory, 101}, {kAttack, 6}, {kPower, 10},
             {kMultiplier, 2}, {kEffect, 1}, {kHits, 1}}),
@@ -144,13 +189,18 @@ std::vector<ItemTableRow> DemoItems() {
 std::vector<EnemyTableRow> DemoEnemies() {
   // image, variant, kind, level, HP, PP, attack, defence, speed, spirit, actions 10-20,
   // pattern, common drop, rare drop, money.
+  // Kinds: 3 animal, 5 machine, 6 soldier, 8 villain. Pattern 2 waits in the first round.
   return {
-      Enemy(1, "のらいぬ", {1, 0, 0, 2, 30, 0, 8, 3, 6, 2, 11, 10, 11, 0, 0, 0, 0, 0, 0, 0, 0,
+      Enemy(1, "のらいぬ", {1, 0, 3, 2, 30, 0, 8, 3, 6, 2, 11, 10, 11, 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 1, 2, 12}),
-      Enemy(2, "カラス", {2, 0, 0, 1, 20, 0, 6, 2, 10, 2, 12, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      Enemy(2, "カラス", {2, 0, 3, 1, 20, 0, 6, 2, 10, 2, 12, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                           1, 0, 8}),
-      Enemy(3, "ヤンキー", {3, 0, 0, 4, 55, 0, 12, 5, 5, 3, 10, 10, 121, 0, 0, 0, 0, 0, 0, 0, 0,
+      Enemy(3, "ヤンキー", {3, 0, 8, 4, 55, 0, 12, 5, 5, 3, 10, 10, 121, 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 2, 121, 40}),
+      Enemy(4, "ガードロボ", {4, 0, 5, 5, 48, 20, 10, 9, 4, 6, 15, 13, 15, 14, 0, 0, 0, 0, 0, 0,
+                              0, 0, 1, 2, 30}),
+      Enemy(5, "もんばん", {5, 0, 6, 6, 90, 0, 14, 7, 7, 4, 16, 17, 16, 0, 0, 0, 0, 0, 0, 0, 0,
+                            2, 1, 133, 120}),
   };
 }
 

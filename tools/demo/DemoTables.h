@@ -1,6 +1,7 @@
-// The demo data's database: the items of the starting party and a few more, a few enemies
-// with the random battles of the meadow (map 34), the file names of maps 33 and 34, two
-// recipes and the material icons.
+// The demo data's database: the items of the starting party and a few more, the enemies'
+// actions and row 90 (every combatant's wait), the enemies of the meadow's random battles
+// (map 34) and of the guard's battle, the file names of maps 33 and 34, two recipes and the
+// material icons.
 #pragma once
 
 #include <filesystem>
