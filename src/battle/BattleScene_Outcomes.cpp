@@ -30,7 +30,17 @@ void BattleScene::ApplyOutcomes() {}
 
 int32_t StatDriftStep(int32_t, int32_t) { return 0; }
 
-void BattleScene::StartSlotEffect(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+// The effect is noted on its slot and has ended at once: the turn goes on without waiting.
+void BattleScene::StartSlotEffect(int32_t slot, int32_t number, int32_t red, int32_t green,
+                                  int32_t blue) {
+  if (slot < 0 || slot >= kSlots) return;
+  slotAnimations.number[slot] = number;
+  slotAnimations.red[slot] = red;
+  slotAnimations.green[slot] = green;
+  slotAnimations.blue[slot] = blue;
+  slotAnimations.frame[slot] = 0;
+  slotAnimations.active[slot] = 0;
+}
 
 bool BattleScene::AnySlotEffectActive() const {
   for (int32_t active : slotAnimations.active)

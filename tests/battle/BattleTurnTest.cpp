@@ -87,21 +87,16 @@ class BattleTurnTest : public BattleTest {
       }
     return states;
   }
+  // A started effect shows by its number on the slot (the tests start none numbered 0),
+  // whether it still runs or has ended at once.
   void EndSlotEffects() {
     SlotAnimations& a = battleScene.slotAnimations;
     for (int s = 0; s < BattleScene::kSlots; ++s)
-      if (a.active[s]) {
+      if (a.active[s] || a.number[s] != 0) {
         effects_.push_back({s, a.number[s]});
         a.active[s] = 0;
+        a.number[s] = 0;
       }
-  }
-  // Whether StartSlotEffect starts an animation yet.
-  static bool SlotEffectsStart() {
-    BattleScene& b = battleScene;
-    b.StartSlotEffect(0, 1, 1, 1, 1);
-    const bool started = b.slotAnimations.active[0] != 0;
-    b.slotAnimations = SlotAnimations{};
-    return started;
   }
 
   struct Effect {
@@ -805,7 +800,6 @@ TEST_F(BattleTurnTest, TheExtraHitFlashesAndSoundsInsteadOfTheRow) {
 }
 
 TEST_F(BattleTurnTest, AnimationsGoToTheTargetTheGroupSlotOrEachSlotOfTheSide) {
-  if (!SlotEffectsStart()) GTEST_SKIP() << "StartSlotEffect starts no animation yet";
   struct Case {
     const char* label;
     int32_t target, side, wholeSide, bonus;
