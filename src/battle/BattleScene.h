@@ -4,7 +4,7 @@
 // 13 all party members, 14 everyone. The operations are spread over files by area:
 // BattleScene.cpp (start, layout, frame, end), BattleScene_Turn.cpp (the turn machine),
 // BattleScene_Input.cpp (commands, targets, enemy choice, continue prompt),
-// BattleScene_Draw.cpp (the screen), BattleScene_Outcomes.cpp (the outcome rules).
+// BattleScene_Draw.cpp (the screen) and the files named at the operations below.
 #pragma once
 
 #include <cstdint>
@@ -227,24 +227,47 @@ class BattleScene {
   void ChooseEnemyAction(int32_t slot);
   void ChooseConfusedAction(int32_t slot);
 
-  // The screen.
+  // The screen (BattleScene_Draw.cpp).
   void Draw();
+  void RequestShake(int32_t target, int32_t type, int32_t duration);
+  void UpdateShakeOffsets();
+  void DrawPartyPanels();
+  void DrawEnemies();
+  void DrawHpGauges();
+  void DrawClippedBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
+  // -- more drawing helpers here --
 
-  // Outcome rules, growth and loot.
+  // Growth, rewards and drops (BattleScene_Rewards.cpp).
   void BuildDropLists();
-  void ExerciseStep();    // state 9, a party actor's exercise
-  void GrowthAndLoot();   // state 20; ends in state 21 or 22
+  void ExerciseStep();   // state 9, a party actor's exercise
+  void GrowthAndLoot();  // state 20; ends in state 21 or 22
   void DefeatEnemy(int32_t slot, int32_t loud);
+  void AddFoundItem(int32_t row);
+  int32_t KillMilestoneReward();
+  int32_t RollItemDrop(int32_t value, int32_t boss);
+  // -- more reward helpers here --
+
+  // The outcome of a hit: power, hit, defence, elements, statuses and the special actions
+  // (BattleScene_Outcome.cpp and BattleScene_Effects.cpp).
   int32_t CombatRating(int32_t n);
   void SetPendingOutcome(int32_t slot, int32_t amount, int32_t heal, int32_t miss, int32_t kill,
                          int32_t pp, int32_t noNumber, int32_t statusCode, int32_t parameter);
+  int32_t ComputeTargetOutcome(int32_t target);
+  // -- more outcome helpers here --
+
+  // Announcing and applying (BattleScene_Announce.cpp).
   void AnnounceAction();
   void ApplyOutcomes();
+  // -- more announcing helpers here --
 
-  // Animations and numbers.
+  // Slot animations and particles (BattleScene_Animations.cpp), numbers
+  // (BattleScene_Numbers.cpp).
   void StartSlotEffect(int32_t slot, int32_t number, int32_t red, int32_t green, int32_t blue);
   bool AnySlotEffectActive() const;
+  void DrawSlotEffects();
+  // -- more animation helpers here --
   void ShowPendingNumbers(int32_t target);
+  void SpawnNumberPopup(int32_t slot, int32_t amount, int32_t heal, int32_t miss, int32_t kill);
   void UpdateNumberPopups();
 
   // The record of a slot; slots outside 0-14 give slot 0's, so a bad index reads a real
@@ -318,6 +341,10 @@ extern int32_t lastInputState;
 
 // The signed step that moves a stat toward its goal this turn.
 int32_t StatDriftStep(int32_t current, int32_t goal);
+// The chance in percent, 5-98, that an attack value hits against an evasion.
+int32_t HitChance(int32_t attack, int32_t evasion);
+// The spread of a drop value: (sqrt(12v + 1) - 1) / 4 above 0, else 0.
+double DropValueSpread(int32_t v);
 
 // Builds a battle message in the compose buffer: a record's name (may be null; at most its 24
 // bytes are read), then the Shift-JIS text, copied into the scene's message.

@@ -43,3 +43,8 @@ void BattleScene::Draw() {
   SetBlendMode(kBlendNone, 0);
   SetColorModulation(255, 255, 255);
 }
+
+// The star field moves once the full screen is drawn.
+void StarParticle::Respawn(int32_t) {}
+
+void StarParticle::Update() {}
