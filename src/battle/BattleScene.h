@@ -248,7 +248,7 @@ class BattleScene {
   // -- more reward helpers here --
 
   // The outcome of a hit: power, hit, defence, elements, statuses and the special actions
-  // (BattleScene_Outcome.cpp and BattleScene_Effects.cpp).
+  // (BattleScene_Outcome.cpp, BattleScene_Effects.cpp; the formulas BattleScene_Formulas.cpp).
   int32_t CombatRating(int32_t n);
   void SetPendingOutcome(int32_t slot, int32_t amount, int32_t heal, int32_t miss, int32_t kill,
                          int32_t pp, int32_t noNumber, int32_t statusCode, int32_t parameter);
