@@ -124,8 +124,27 @@ printf 'id w h poses path note\r\n---\r\n0 64 48 2 ene\\slime.png a\r\n249 80 80
   > "$corpus/enemydef/rows"
 printf -- '---\n250 10 10 0 ene\\x.png a\n3 10 10 9 ene\\y.png b\n4 10 10 1 %s c\n5 7 7 0 ene\\z.png' \
   "ene\\$(head -c 36 /dev/zero | tr '\0' 'p')" > "$corpus/enemydef/refused"
+# Text without "---", a word where a number belongs, and numbers beyond 16 and 32 bits.
+printf '0 64 48 2 ene\\slime.png a\n1 8 8 0 ene\\b.png b\n' > "$corpus/enemydef/no_header"
+printf -- '---\n1 8 8 0 ene\\a.png a\n2 eight 8 0 ene\\b.png b\n3 8 8 0 ene\\c.png c\n' \
+  > "$corpus/enemydef/non_number"
+printf -- '---\n1 70000 8 0 ene\\a.png a\n2 8 -40000 0 ene\\b.png b\n99999999999 8 8 0 c d\n' \
+  > "$corpus/enemydef/wide_numbers"
+# The effect definition seeds, the same kinds: free text before "---" and good rows, rows
+# refused for their effect number, frame count, rows and 40-byte name, text without "---", a
+# word where a number belongs, and numbers beyond 16 and 32 bits.
+mkdir -p "$corpus/effectdef"
+printf 'effect frames rows w h file note\r\n---\r\n0 8 2 48 48 fx000.png a\r\n511 16 4 32 32 fx511.png b\n' \
+  > "$corpus/effectdef/rows"
+printf -- '---\n512 8 2 8 8 a.png a\n-1 8 2 8 8 b.png b\n3 0 1 8 8 c.png c\n4 17 1 8 8 d.png d\n5 8 0 8 8 e.png e\n6 8 2 8 8 %s f\n7 1 1 8 8 g.png' \
+  "$(head -c 40 /dev/zero | tr '\0' 'n')" > "$corpus/effectdef/refused"
+printf '0 8 2 48 48 fx000.png a\n1 8 2 48 48 fx001.png b\n' > "$corpus/effectdef/no_header"
+printf -- '---\n1 8 2 8 8 a.png a\n2 8 two 8 8 b.png b\n3 8 2 8 8 c.png c\n' \
+  > "$corpus/effectdef/non_number"
+printf -- '---\n1 8 2 70000 8 a.png a\n2 8 40000 8 8 b.png b\n99999999999 8 2 8 8 c d\n4 8 2 8 -99999999999 e f\n' \
+  > "$corpus/effectdef/wide_numbers"
 for target in png bmp path dict_decode dict_roundtrip wav org sound_list table settings save \
-  save_image map tiledef script enemydef; do
+  save_image map tiledef script enemydef effectdef; do
   mkdir -p "$corpus/$target"
   asan=${ASAN_OPTIONS:-}
   case $target in

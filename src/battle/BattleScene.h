@@ -235,6 +235,8 @@ class BattleScene {
   void DrawEnemies();
   void DrawHpGauges();
   void DrawClippedBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
+  // The panels' pulse, 0..70: one for the program, kept from battle to battle.
+  static int32_t panelPulse;
   // -- more drawing helpers here --
 
   // Growth, rewards and drops (BattleScene_Rewards.cpp).
@@ -338,6 +340,9 @@ extern int32_t strikeLeader;
 extern int32_t strikePartySize;
 // The state seen by the previous input step.
 extern int32_t lastInputState;
+// Flipped by every pass over the floating numbers: set, they are drawn from popup 0 up,
+// else from 31 down, so overlapping numbers take turns on top.
+extern uint8_t popupOrderUpward;
 
 // The signed step that moves a stat toward its goal this turn.
 int32_t StatDriftStep(int32_t current, int32_t goal);

@@ -18,6 +18,66 @@ constexpr int kCounterTop = 60;
 bool IsImage(int32_t image) { return image >= 0 && image < EnemySprites::kImages; }
 bool IsRingSlot(int32_t slot) { return slot >= 0 && slot < EnemySprites::kRing; }
 
+// The three values of the pulse: F and G follow counter A, H counter B.
+struct Pulse {
+  int f, g, h;
+};
+
+Pulse PulseOf(int32_t counterA, int32_t counterB) {
+  int a = std::clamp(counterA, 0, kCounterTop);
+  if (a > 30) a = 60 - a;
+  // Two truncations toward zero, with the factor's last bit kept as the game has it.
+  const int scaled = static_cast<int>(a * -8.5);
+  int f = 90 - static_cast<int>(scaled * 0.6000000000000001);
+  const int g = f >> 1;
+  if (f > 200) f = 200;
+  int b = std::clamp(counterB, 0, kCounterTop);
+  if (b > 30) b -= 30;
+  if (b > 15) b = 30 - b;
+  return {f, g, static_cast<int>(b * 15.0)};
+}
+
+// What each component of a tint is made of.
+enum class Part { kZero, kF, kG, kH, kQuarterF, k64, k128, k255 };
+
+int PartValue(Part part, const Pulse& p) {
+  switch (part) {
+    case Part::kF: return p.f;
+    case Part::kG: return p.g;
+    case Part::kH: return p.h;
+    case Part::kQuarterF: return p.f / 4;
+    case Part::k64: return 64;
+    case Part::k128: return 128;
+    case Part::k255: return 255;
+    case Part::kZero: break;
+  }
+  return 0;
+}
+
+// The tint of each pose type that has one: the acting enemy and the statuses.
+struct Tint {
+  int32_t poseType;
+  Part red, green, blue;
+};
+constexpr Tint kTints[] = {
+    {1, Part::kH, Part::kH, Part::kH},            // acting: a grey pulse
+    {-1, Part::kG, Part::kZero, Part::kF},        // sick
+    {2, Part::kF, Part::kF, Part::kZero},         // paralysed
+    {3, Part::kZero, Part::kF, Part::kZero},      // poisoned
+    {4, Part::k128, Part::k64, Part::kF},         // blind
+    {11, Part::kF, Part::kZero, Part::kG},        // asleep
+    {12, Part::kQuarterF, Part::kZero, Part::kF}, // confused
+    {13, Part::kG, Part::kF, Part::kZero},        // suffocating
+    {14, Part::kF, Part::k255, Part::k255},       // frozen
+    {21, Part::kF, Part::kF, Part::kG},           // ESP sealed
+};
+
+const Tint* TintOf(int32_t poseType) {
+  for (const Tint& t : kTints)
+    if (t.poseType == poseType) return &t;
+  return nullptr;
+}
+
 }  // namespace
 
 EnemySprites::EnemySprites() { EmptyRing(); }
@@ -93,6 +153,22 @@ int EnemySprites::FrameHandle(int32_t image, int32_t pose) const {
   for (int slot = 0; slot < kRing; ++slot)
     if (slotImage[slot] == image) return cellHandles[slot][pose + 1];
   return -1;
+}
+
+void EnemySprites::Draw(int x, int y, int32_t image, int32_t pose, int32_t poseType) {
+  bool held = false;
+  for (int32_t slotHeld : slotImage) held = held || (IsImage(image) && slotHeld == image);
+  // The pose comes from the enemy table; one the sheet lacks draws nothing, tint included.
+  if (held && pose >= -1 && pose < poseCount[image]) {
+    DrawGraph(x, y, FrameHandle(image, pose), 1);
+    if (const Tint* tint = TintOf(poseType)) {
+      const Pulse pulse = PulseOf(counterA, counterB);
+      SetColorModulation(PartValue(tint->red, pulse), PartValue(tint->green, pulse),
+                         PartValue(tint->blue, pulse));
+      DrawGraph(x, y, BaseHandle(image), 1);
+    }
+  }
+  SetColorModulation(255, 255, 255);
 }
 
 void EnemySprites::Tick() {

@@ -20,6 +20,9 @@ class EnemySprites {
   // The handle of pose cell pose + 1 of the first slot holding the image; -1 when none does.
   int FrameHandle(int32_t image, int32_t pose) const;
   int BaseHandle(int32_t image) const { return FrameHandle(image, -1); }
+  // The pose (-1 the base cell) at (x, y) in the caller's blending and modulation, then the
+  // base cell tinted by the pulse colour of the pose type; modulation is reset to white.
+  void Draw(int x, int y, int32_t image, int32_t pose, int32_t poseType);
   void Tick();
   void SetPhase();
   // Width and height of the image's cells; 0 for an image outside 0-249.

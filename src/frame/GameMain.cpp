@@ -91,6 +91,7 @@ int32_t PacingWait(uint32_t lastFrameMillis, uint32_t now, int32_t period) {
 void ReloadConstructorFiles() {
   inputState.LoadKeyConfig();
   titleScreen.ReadStoryFiles();
+  battleScene.effectCatalog.ReadDefinitions();
 }
 
 int32_t StartUp() {

@@ -1,7 +1,7 @@
 // The battle's start and end: the records built from GameData and the enemy table, the troop,
 // the music, the opening picture, the appearance message, the layout, the attribute flags, the
-// write-back, the lottery target, the pass loop and the interim screen; and the bad data each
-// of them must survive.
+// write-back, the lottery target, the pass loop and the screen's message windows; and the bad
+// data each of them must survive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -782,7 +782,7 @@ TEST(RepeatedPassesTest, RunsAgainWhileAskedUpToTheCap) {
   }
 }
 
-TEST_F(BattleStartTest, InterimScreenIsTheBackdropAndTheMessageWindow) {
+TEST_F(BattleStartTest, TheScreenStartsWithTheBackdropAndShowsTheMessageWindows) {
   constexpr int kGlyph = 0x7777;
   std::fill(std::begin(textRenderer.glyphHandles), std::end(textRenderer.glyphHandles), kGlyph);
   ComposeBattleMessage(nullptr, "あ\nい\nう\nえ\nお\nか");
@@ -800,7 +800,6 @@ TEST_F(BattleStartTest, InterimScreenIsTheBackdropAndTheMessageWindow) {
       {kBattleReport, "DrawImagePart 64 8 0 0 192 228", six},
       {24, "DrawImagePart 64 8 0 0 192 228", six},
       {kBattleGrowth, "", {}},
-      {kBattleContinuePrompt, "", {}},
       {14, "", {}},
   };
   for (const Case& c : cases) {
@@ -830,7 +829,7 @@ TEST_F(BattleStartTest, InterimScreenIsTheBackdropAndTheMessageWindow) {
     EXPECT_EQ(window, !c.window.empty());
     EXPECT_EQ(ys, c.glyphY);
     if (c.window.empty()) {
-      EXPECT_EQ(log.size(), 1u);
+      for (const std::string& line : log) EXPECT_NE(line.rfind("DrawImagePart", 0), 0u) << line;
     }
     EXPECT_EQ(kit::State().draw.blendMode, 0);
     EXPECT_EQ(kit::State().draw.modR, 255);

@@ -865,7 +865,9 @@ TEST_F(BattleTurnTest, PoisonAndSicknessCostASixthOfMaxHpAtTheEndOfTheTurn) {
       {"sickness 13", 0, 60, 50, Record::kSick, 0, 0, {2}, {"U 2"}, 37, 0},
       {"exactly to 0", 0, 60, 13, Record::kPoisoned, 0, 0, {2}, {"U 2"}, 0, 1},
       {"to -5 stops at 0", 0, 60, 8, Record::kPoisoned, 0, 0, {2}, {"U 2"}, 0, 1},
-      {"an enemy falls too", 4, 60, 5, Record::kPoisoned, 0, 0, {0}, {"U 2"}, 0, 1},
+      // The fallen enemy is taken off the field: its finds are drawn and its statuses cleared.
+      {"an enemy falls too", 4, 60, 5, Record::kPoisoned, 0, 0, {0}, {"U 2", "U 120", "U 120"},
+       0, 0},
       {"airborne", 0, 60, 50, Record::kPoisoned, 1, 0, {}, {}, 50, 0},
       {"after a flight", 0, 60, 50, Record::kPoisoned, 0, 1, {}, {}, 50, 0},
       {"no overflow at the bottom", 0, kMax, kMin + 1, Record::kPoisoned, 0, 0, {0}, {"U 2"}, 0,

@@ -6,8 +6,8 @@
 
 #include "demo/DemoCanvas.h"
 #include "demo/DemoPictures.h"
+#include "encoders/DefinitionListWriter.h"
 #include "encoders/PngWriter.h"
-#include "encoders/TableWriter.h"
 
 namespace demo {
 
@@ -361,13 +361,13 @@ Pixmap DemoEnemySheetPicture(int32_t image) {
 }
 
 std::string DemoEnemyDefinitionText() {
-  std::string text =
-      "てきの がぞう: ばんごう はば たかさ ポーズのかず ファイル なまえ\n"
-      "---\n";
+  std::vector<encoders::EnemyImageRow> rows;
   for (const DemoEnemySheet& s : DemoEnemySheets())
-    text += std::to_string(s.image) + " " + std::to_string(s.cellWidth) + " " +
-            std::to_string(s.cellHeight) + " " + std::to_string(s.poses) + " " + s.path + " " +
-            s.word + "\n";
+    rows.push_back({s.image, s.cellWidth, s.cellHeight, s.poses, s.path, s.word});
+  std::string text;
+  if (!encoders::EnemyImageListText(
+          rows, "てきの がぞう: ばんごう はば たかさ ポーズのかず ファイル なまえ", text))
+    return {};
   return text;
 }
 
@@ -463,8 +463,13 @@ bool WriteDemoBattle(const fs::path& dataDir, std::string& error) {
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!WritePng(dataDir / path, DemoEnemySheetPicture(s.image), error)) return false;
   }
+  const std::string definitions = DemoEnemyDefinitionText();
+  if (definitions.empty()) {
+    error = "the enemy image list cannot be read back as written";
+    return false;
+  }
   return WriteBytes(dataDir / "ene" / "enemydef.txt",
-                    encoders::EncodePlainTable(DemoEnemyDefinitionText()), error) &&
+                    encoders::EncodeDefinitionList(definitions), error) &&
          WritePng(dataDir / "system" / "battleletter.png", BattleLetters(), error) &&
          WritePng(dataDir / "img" / "battlechar_new.png", BattlePanels(), error) &&
          WritePng(dataDir / "img" / "blight.png", BattleStar(), error) &&

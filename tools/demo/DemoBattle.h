@@ -29,7 +29,8 @@ std::vector<DemoEnemySheet> DemoEnemySheets();
 // the enemy show through wherever it is drawn without blending. Empty for an unknown image.
 Pixmap DemoEnemySheetPicture(int32_t image);
 
-// The text of ene\enemydef.txt (UTF-8; stored in CP932).
+// The text of ene\enemydef.txt (UTF-8; stored in CP932). Empty when a row would not be read
+// back as written.
 std::string DemoEnemyDefinitionText();
 
 // The battle's fixed pictures, each cut by the game into a grid of equal cells.

@@ -60,9 +60,12 @@ constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 *1 the house door, back in
 @20,33,115,139,1,0
 
-*2 the townswoman
+*2 the townswoman: once, the escape for the battles (the menu equips it)
 +1
 いい てんきね。 いけの まわりは すずしいわ。
+@100,304,1
+あぶなく なったら これで にげてね。
+@82,304,500,0
 
 *3 the guard, before his battle
 +1

@@ -14,6 +14,7 @@ enum DemoFlag : int {
   kFlagPlatePressed = 301,   // the townsman stands aside, the second member has joined
   kFlagGuardBeaten = 302,    // the guard's battle is over; the strolling townsfolk are gone
   kFlagMeadowGreeted = 303,
+  kFlagEscapeGiven = 304,    // the townswoman has given the battle escape (row 500)
 };
 
 // The UTF-8 sources.

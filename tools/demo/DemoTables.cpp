@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "demo/DemoCanvas.h"
@@ -20,24 +21,54 @@ enum : int {
   kUses = 0, kPrice = 1, kPpCost = 2, kCategory = 3, kAttack = 4, kDefence = 5, kSpeed = 6,
   kSpirit = 7, kMaxHp = 8, kMaxPp = 9, kRange = 10, kRestores = 11, kPower = 12, kMultiplier = 13,
   kEffect = 14, kDependence = 15, kHits = 17, kElement = 18, kAnimation = 20, kWholeSide = 21,
-  kSound = 22, kFieldUse = 26, kRed = 27, kGreen = 28, kBlue = 29, kDrop1 = 33, kDrop2 = 34,
+  kSound = 22, kFieldUse = 26, kRed = 27, kGreen = 28, kBlue = 29, kAttribute1 = 30,
+  kAttribute2 = 31, kDrop1 = 33, kDrop2 = 34,
 };
-// Categories, target ranges, effect kinds and sounds the battle rows use.
+// Categories the battle rows use. An ESP's damage is its multiplier times the user's spirit
+// (its power counts only outside battle); a physical action's is the dependence stat times the
+// multiplier plus the power, less the target's defence.
 enum : int32_t {
   kEnemyMove = 51,    // an attack of the enemies' own; not in the catalog
   kAbility = 301,     // an ESP, paid in PP
+  kOwnAbility = 313,  // a member's own ability: free, never taken off
   kAlwaysAccepted = 300,
-  kOneOpponent = 0, kAllOpponents = 2, kUser = 10,
-  kPlainDamage = 1, kWatch = 14,
-  kHitSound = 9, kHardHitSound = 10, kLaserSound = 20,
+  kNoCategory = 0,    // a row that only lends its name; not in the catalog
 };
-// Slot animations. The demo has no effect sheets, so only their shakes show: 36 jolts the
-// target, 21 lifts it, 41 shakes it; 11 draws three bursts and nothing more.
+// Target ranges.
+enum : int32_t {
+  kOneOpponent = 0, kOneAlly = 1, kAllOpponents = 2, kAllAllies = 3, kOneOpponentFixed = 4,
+  kUser = 10,
+};
+// Effect kinds. A physical action of kind 1 meets the target's defence three times over
+// instead of five; an ESP meets none.
+enum : int32_t {
+  kNoRule = 0, kPlainDamage = 1, kPoisonChance = 9, kJump = 11, kShield = 12, kMindRead = 13,
+  kWatch = 14, kSleepByRating = 18, kFreezing = 21, kMachineBreaker = 24, kStatChange = 27,
+};
+// Elements and the attribute ids that make a combatant immune (1-7) or weak (8-14) to one.
+enum : int32_t {
+  kFire = 1, kElectricity = 2, kCold = 3, kEarthquake = 7,
+  kWeakToFire = 7 + kFire,
+};
+constexpr int32_t kElementCount = 7;
+// The statistic a stat change moves.
+constexpr int32_t kDefenceStat = 1;
+// Sound effects of the demo's list.
+enum : int32_t {
+  kHitSound = 9, kHardHitSound = 10, kHealSound = 12, kMagicSound = 13, kEscapeSound = 16,
+  kLaserSound = 20, kJumpSound = 21,
+};
+// Slot animations. 36 jolts the target, 21 lifts it, 41 shakes it; 11 draws three bursts, 18
+// a glow; 22 rises away and, after a successful flight, empties the party's panels; 28 a
+// glow of its own.
 enum : int32_t {
   kJoltAnimation = 36, kRiseAnimation = 21, kShakeAnimation = 41, kBurstAnimation = 11,
+  kGlowAnimation = 18, kFlightAnimation = 22, kSenseAnimation = 28,
 };
 // Stored uses: any negative number is paid for in PP, 999 unlimited.
 constexpr int32_t kPp = -1, kUnlimited = 999;
+// Row 500 is the battle's escape, whatever its name says; rows 506-519 name attributes 1-14.
+constexpr int32_t kEscapeRow = 500, kFirstAttributeNameRow = 506;
 
 ItemTableRow Item(int32_t id, const char* name, const char* description,
                   std::initializer_list<std::pair<int, int32_t>> ints) {
@@ -83,43 +114,66 @@ Pixmap MaterialIcons() {
   return p;
 }
 
+// The names of attributes 1-14, rows 506-519: immune to each element, then weak to it.
+void AppendAttributeNames(std::vector<ItemTableRow>& rows) {
+  static const char* const kElements[kElementCount] = {
+      "ほのお", "でんき", "れいき", "みず", "かぜ", "じゅうりょく", "じしん",
+  };
+  for (int weak = 0; weak < 2; ++weak)
+    for (int e = 0; e < kElementCount; ++e) {
+      const std::string element = kElements[e];
+      const std::string name = element + (weak ? "＿じゃくてん" : "＿むこう");
+      const std::string description =
+          element + (weak ? "の＿こうげきに＿よわい。" : "の＿こうげきが＿きかない。");
+      rows.push_back(Item(kFirstAttributeNameRow + weak * kElementCount + e, name.c_str(),
+                          description.c_str(), {{kCategory, kNoCategory}}));
+    }
+}
+
 }  // namespace
 
 std::vector<ItemTableRow> DemoItems() {
-  return {
+  std::vector<ItemTableRow> rows = {
+      // Drop values: list 1 gives a row whose value is at most the drop value, list 2 one
+      // whose value lies near it; drop values are spirits, a few points.
       Item(1, "きずぐすり", "HPを＿30＿かいふくする。",
            {{kUses, 1}, {kPrice, 50}, {kCategory, 1}, {kRange, 1}, {kRestores, 1}, {kPower, 30},
-            {kMultiplier, 1}, {kEffect, 1}, {kFieldUse, 1}, {kDrop1, 10}}),
+            {kMultiplier, 1}, {kEffect, 1}, {kFieldUse, 1}, {kDrop1, 2}, {kDrop2, 3}}),
       Item(2, "どくけし", "どくを＿なおす。",
            {{kUses, 1}, {kPrice, 30}, {kCategory, 1}, {kRange, 1}, {kRestores, 1}, {kEffect, 5},
-            {kFieldUse, 2}, {kDrop1, 5}, {kDrop2, 5}}),
-      // The enemies' actions: one opponent or all of them.
+            {kFieldUse, 2}, {kDrop1, 4}, {kDrop2, 5}}),
+      // The enemies' actions. The attribute ids on a row are its user's resistances: only
+      // the enemy named beside it uses the row.
       Item(10, "たいあたり", "からだごと＿ぶつかる。",
-           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 8},
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 15},
             {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
             {kSound, kHitSound}}),
-      Item(11, "かみつく", "するどい＿きばで＿かみつく。",
-           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 12},
-            {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1},
-            {kAnimation, kShakeAnimation}, {kSound, kHardHitSound}}),
-      Item(12, "つつく", "くちばしで＿つつく。",
-           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 6},
+      // The stray dog's: poisons one bite in seven; the dog fears fire.
+      Item(11, "かみつく", "するどい＿きばで＿かみつく。＿どくが＿ある。",
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 30},
+            {kMultiplier, 1}, {kEffect, kPoisonChance}, {kHits, 1},
+            {kAnimation, kShakeAnimation}, {kSound, kHardHitSound}, {kAttribute1, kWeakToFire}}),
+      // The crow's: two pecks a use; a bird the earthquake does not touch.
+      Item(12, "つつく", "くちばしで＿2かい＿つつく。",
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 16},
             {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 2},
-            {kAnimation, kBurstAnimation}, {kSound, kHitSound}}),
+            {kAnimation, kBurstAnimation}, {kSound, kHitSound}, {kAttribute1, kEarthquake}}),
+      // The guard robot's: electric, so electricity does nothing to it.
       Item(13, "ビーム", "めから＿こうせんを＿うつ。",
            {{kUses, kPp}, {kPpCost, 3}, {kCategory, kAbility}, {kRange, kOneOpponent},
-            {kPower, 14}, {kMultiplier, 1}, {kEffect, kPlainDamage}, {kDependence, 3},
-            {kHits, 1}, {kElement, 2}, {kAnimation, kRiseAnimation}, {kSound, kLaserSound},
-            {kRed, 64}, {kGreen, 224}, {kBlue, 255}}),
+            {kPower, 14}, {kMultiplier, 2}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
+            {kElement, kElectricity}, {kAnimation, kRiseAnimation}, {kSound, kLaserSound},
+            {kRed, 64}, {kGreen, 224}, {kBlue, 255}, {kAttribute1, kElectricity}}),
       Item(14, "ほうでん", "でんきを＿まきちらす。",
            {{kUses, kPp}, {kPpCost, 5}, {kCategory, kAbility}, {kRange, kAllOpponents},
-            {kPower, 9}, {kMultiplier, 1}, {kEffect, kPlainDamage}, {kDependence, 3},
-            {kHits, 1}, {kElement, 2}, {kAnimation, kShakeAnimation}, {kWholeSide, 1},
+            {kPower, 9}, {kMultiplier, 1}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
+            {kElement, kElectricity}, {kAnimation, kShakeAnimation}, {kWholeSide, 1},
             {kSound, kLaserSound}, {kRed, 255}, {kGreen, 240}, {kBlue, 96}}),
+      // The guard robot's too: its iron melts in fire.
       Item(15, "アームパンチ", "てつの＿うでで＿なぐる。",
-           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 11},
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 14},
             {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
-            {kSound, kHardHitSound}}),
+            {kSound, kHardHitSound}, {kAttribute1, kWeakToFire}}),
       Item(16, "やりで＿つく", "するどい＿やりで＿つく。",
            {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 14},
             {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1},
@@ -128,68 +182,116 @@ std::vector<ItemTableRow> DemoItems() {
            {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kAllOpponents}, {kPower, 9},
             {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
             {kWholeSide, 1}, {kSound, kHitSound}}),
+      // The guard robot mends itself: spirit plus the power, and its spirit once more.
+      Item(18, "じこしゅうふく", "じぶんの＿からだを＿なおす。",
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kUser}, {kRestores, 1},
+            {kPower, 12}, {kMultiplier, 1}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
+            {kAnimation, kGlowAnimation}, {kSound, kHealSound}, {kRed, 128}, {kGreen, 255},
+            {kBlue, 128}}),
       // Every combatant's twelfth command: it does nothing, costs nothing and is never
       // refused, so a turn can always be passed.
       Item(90, "ようすをみる", "なにもせず＿ようすを＿みる。",
            {{kUses, kPp}, {kCategory, kAlwaysAccepted}, {kRange, kUser}, {kEffect, kWatch},
             {kHits, 1}}),
+      // The starting party's equipment and a few more.
       Item(121, "バット", "きの＿バット。",
            {{kUses, 60}, {kPrice, 300}, {kCategory, 101}, {kAttack, 6}, {kPower, 10},
-            {kMultiplier, 2}, {kEffect, 1}, {kHits, 1}}),
+            {kMultiplier, 2}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
+            {kSound, kHitSound}, {kDrop2, 7}}),
       Item(133, "てつパイプ", "おもくて＿かたい＿パイプ。",
            {{kUses, 80}, {kPrice, 800}, {kCategory, 101}, {kAttack, 12}, {kPower, 16},
-            {kMultiplier, 2}, {kEffect, 1}, {kHits, 1}}),
-      Item(161, "グローブ", "こぶしを＿まもる＿グローブ。",
-           {{kUses, kUnlimited}, {kPrice, 400}, {kCategory, 113}, {kAttack, 4}, {kPower, 8},
-            {kMultiplier, 1}, {kEffect, 1}, {kHits, 2}}),
+            {kMultiplier, 2}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
+            {kSound, kHardHitSound}, {kDrop2, 16}}),
+      // A martial art, twice a use: (speed + attack) times 0.55 times the multiplier and a
+      // factor that grows from about -0.5 on a fresh glove to 2 on its last use.
+      Item(161, "グローブ", "こぶしを＿まもる＿グローブ。＿2かい＿なぐる。",
+           {{kUses, 99}, {kPrice, 400}, {kCategory, 113}, {kAttack, 4}, {kPower, 4},
+            {kMultiplier, 3}, {kEffect, kPlainDamage}, {kHits, 2}, {kAnimation, kBurstAnimation},
+            {kSound, kHitSound}}),
       Item(202, "ヘアバンド", "あたまを＿まもる。",
-           {{kUses, 40}, {kPrice, 120}, {kCategory, 201}, {kDefence, 2}}),
+           {{kUses, 40}, {kPrice, 120}, {kCategory, 201}, {kDefence, 2}, {kDrop1, 6}}),
       Item(211, "ジャージ", "うごきやすい＿ふく。",
            {{kUses, 50}, {kPrice, 200}, {kCategory, 203}, {kDefence, 4}, {kMaxHp, 5}}),
       Item(242, "リストバンド", "うでを＿まもる。",
-           {{kUses, 40}, {kPrice, 150}, {kCategory, 202}, {kDefence, 2}, {kSpeed, 1}}),
+           {{kUses, 40}, {kPrice, 150}, {kCategory, 202}, {kDefence, 2}, {kSpeed, 1},
+            {kDrop2, 9}}),
       Item(285, "スニーカー", "はしりやすい＿くつ。",
            {{kUses, 40}, {kPrice, 180}, {kCategory, 204}, {kSpeed, 3}}),
       Item(331, "ヒール", "なかまの＿HPを＿かいふくする。",
-           {{kUses, kPp}, {kPpCost, 4}, {kCategory, 301}, {kRange, 1}, {kRestores, 1},
-            {kPower, 40}, {kMultiplier, 1}, {kEffect, 1}, {kDependence, 3}, {kFieldUse, 1}}),
+           {{kUses, kPp}, {kPpCost, 4}, {kCategory, kAbility}, {kRange, kOneAlly},
+            {kRestores, 1}, {kPower, 40}, {kMultiplier, 2}, {kEffect, kNoRule},
+            {kDependence, 3}, {kHits, 1}, {kAnimation, kGlowAnimation}, {kSound, kHealSound},
+            {kRed, 128}, {kGreen, 255}, {kBlue, 160}, {kFieldUse, 1}}),
       Item(340, "ファイア", "ほのおで＿こうげきする。",
-           {{kUses, kPp}, {kPpCost, 3}, {kCategory, 301}, {kPower, 20}, {kMultiplier, 1},
-            {kEffect, 1}, {kDependence, 3}, {kElement, 1}}),
+           {{kUses, kPp}, {kPpCost, 3}, {kCategory, kAbility}, {kRange, kOneOpponent},
+            {kPower, 20}, {kMultiplier, 3}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
+            {kElement, kFire}, {kAnimation, kRiseAnimation}, {kSound, kMagicSound},
+            {kRed, 255}, {kGreen, 128}, {kBlue, 64}}),
       Item(351, "サーチ", "あたりを＿しらべる。",
            {{kUses, kPp}, {kPpCost, 2}, {kCategory, 315}, {kRange, 10}}),
+      // A stat change of +3 defence on each member; a restoring row, so it is announced as
+      // a use and not as an attack.
       Item(388, "バリア", "みんなの＿ぼうぎょを＿あげる。",
-           {{kUses, kPp}, {kPpCost, 5}, {kCategory, 301}, {kRange, 3}, {kRestores, 1},
-            {kEffect, 20}}),
-      Item(401, "サイコショット", "こころの＿ちからを＿うちだす。",
-           {{kUses, kPp}, {kPpCost, 2}, {kCategory, 301}, {kPower, 15}, {kMultiplier, 1},
-            {kEffect, 1}, {kDependence, 3}}),
+           {{kUses, kPp}, {kPpCost, 5}, {kCategory, kAbility}, {kRange, kAllAllies},
+            {kRestores, 1}, {kPower, 3}, {kMultiplier, 0}, {kEffect, kStatChange},
+            {kDependence, kDefenceStat}, {kHits, 1}, {kAnimation, kGlowAnimation},
+            {kSound, kMagicSound}, {kRed, 255}, {kGreen, 255}, {kBlue, 128}}),
+      // Sleep by the ratings of user and target: likely against a soldier, never against a
+      // machine, which resists it.
+      Item(401, "スリープ", "ねむけを＿おくって＿てきを＿ねむらせる。",
+           {{kUses, kPp}, {kPpCost, 3}, {kCategory, kAbility}, {kRange, kOneOpponent},
+            {kMultiplier, 0}, {kEffect, kSleepByRating}, {kDependence, 3}, {kHits, 1},
+            {kAnimation, kRiseAnimation}, {kSound, kMagicSound}, {kRed, 160}, {kGreen, 160},
+            {kBlue, 255}}),
       Item(402, "テレキネシス", "ものを＿うごかして＿ぶつける。",
-           {{kUses, kPp}, {kPpCost, 4}, {kCategory, 301}, {kRange, 2}, {kPower, 12},
-            {kMultiplier, 1}, {kEffect, 1}, {kDependence, 3}}),
-      Item(421, "アイス", "こおりで＿こうげきする。",
-           {{kUses, kPp}, {kPpCost, 3}, {kCategory, 301}, {kPower, 18}, {kMultiplier, 1},
-            {kEffect, 1}, {kDependence, 3}, {kElement, 3}}),
-      Item(441, "サンダー", "かみなりで＿こうげきする。",
-           {{kUses, kPp}, {kPpCost, 5}, {kCategory, 301}, {kRange, 2}, {kPower, 16},
-            {kMultiplier, 1}, {kEffect, 1}, {kDependence, 3}, {kElement, 2}}),
-      Item(501, "ブレイク", "みなみの＿ちから。＿かべを＿こわす。",
-           {{kUses, kPp}, {kCategory, 313}, {kRange, 10}}),
-      Item(502, "ジャンプ", "しばの＿ちから。＿とおくへ＿とぶ。",
-           {{kUses, kPp}, {kCategory, 313}, {kRange, 10}}),
+           {{kUses, kPp}, {kPpCost, 4}, {kCategory, kAbility}, {kRange, kAllOpponents},
+            {kPower, 12}, {kMultiplier, 2}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
+            {kAnimation, kJoltAnimation}, {kSound, kMagicSound}}),
+      Item(421, "アイス", "こおりで＿こうげきし＿こおらせる。",
+           {{kUses, kPp}, {kPpCost, 3}, {kCategory, kAbility}, {kRange, kOneOpponent},
+            {kPower, 18}, {kMultiplier, 2}, {kEffect, kFreezing}, {kDependence, 3}, {kHits, 1},
+            {kElement, kCold}, {kAnimation, kRiseAnimation}, {kSound, kMagicSound},
+            {kRed, 160}, {kGreen, 224}, {kBlue, 255}}),
+      // Electricity over every enemy, one animation over the whole side.
+      Item(441, "サンダー", "かみなりで＿てき＿ぜんたいを＿うつ。",
+           {{kUses, kPp}, {kPpCost, 5}, {kCategory, kAbility}, {kRange, kAllOpponents},
+            {kPower, 16}, {kMultiplier, 3}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
+            {kElement, kElectricity}, {kAnimation, kShakeAnimation}, {kWholeSide, 1},
+            {kSound, kLaserSound}, {kRed, 255}, {kGreen, 255}, {kBlue, 96}}),
+      // The escape: the battle knows it by its row. A restoring row, so it is announced as a
+      // use; it fails with the teleport's line in a scripted battle or on a bad draw.
+      Item(kEscapeRow, "テレポート", "たたかいから＿にげだす。",
+           {{kUses, kPp}, {kPpCost, 2}, {kCategory, kAbility}, {kRange, kUser}, {kRestores, 1},
+            {kEffect, kNoRule}, {kHits, 1}, {kAnimation, kFlightAnimation},
+            {kSound, kEscapeSound}}),
+      // The members' own abilities, which serve in battle too.
+      Item(501, "ブレイク", "みなみの＿ちから。＿かべや＿きかいを＿こわす。",
+           {{kUses, kPp}, {kCategory, kOwnAbility}, {kRange, kOneOpponentFixed},
+            {kEffect, kMachineBreaker}, {kHits, 1}, {kAnimation, kShakeAnimation},
+            {kSound, kHardHitSound}}),
+      Item(502, "ジャンプ", "しばの＿ちから。＿たかく＿とぶ。",
+           {{kUses, kPp}, {kCategory, kOwnAbility}, {kRange, kUser}, {kEffect, kJump},
+            {kHits, 1}, {kAnimation, kRiseAnimation}, {kSound, kJumpSound}}),
       Item(503, "シールド", "みさの＿ちから。＿みを＿まもる。",
-           {{kUses, kPp}, {kCategory, 313}, {kRange, 10}}),
+           {{kUses, kPp}, {kCategory, kOwnAbility}, {kRange, kUser}, {kEffect, kShield},
+            {kHits, 1}, {kAnimation, kGlowAnimation}, {kSound, kMagicSound}, {kRed, 160},
+            {kGreen, 200}, {kBlue, 255}}),
       Item(504, "テレパシ", "あいねの＿ちから。＿こころを＿よむ。",
-           {{kUses, kPp}, {kCategory, 313}, {kRange, 10}}),
+           {{kUses, kPp}, {kCategory, kOwnAbility}, {kRange, kOneOpponentFixed},
+            {kEffect, kMindRead}, {kHits, 1}, {kAnimation, kSenseAnimation},
+            {kSound, kMagicSound}}),
       Item(505, "ローラーシューズ", "はしれるように＿なる＿くつ。",
            {{kUses, kUnlimited}, {kPrice, 500}, {kCategory, 206}, {kSpeed, 2}}),
   };
+  AppendAttributeNames(rows);
+  return rows;
 }
 
 std::vector<EnemyTableRow> DemoEnemies() {
   // image, variant, kind, level, HP, PP, attack, defence, speed, spirit, actions 10-20,
   // pattern, common drop, rare drop, money.
-  // Kinds: 3 animal, 5 machine, 6 soldier, 8 villain. Pattern 2 waits in the first round.
+  // Kinds: 3 animal, 5 machine (it resists every status but confusion), 6 soldier, 8
+  // villain. Pattern 2 waits in the first round.
   return {
       Enemy(1, "のらいぬ", {1, 0, 3, 2, 30, 0, 8, 3, 6, 2, 11, 10, 11, 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 1, 2, 12}),
@@ -197,7 +299,7 @@ std::vector<EnemyTableRow> DemoEnemies() {
                           1, 0, 8}),
       Enemy(3, "ヤンキー", {3, 0, 8, 4, 55, 0, 12, 5, 5, 3, 10, 10, 121, 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 2, 121, 40}),
-      Enemy(4, "ガードロボ", {4, 0, 5, 5, 48, 20, 10, 9, 4, 6, 15, 13, 15, 14, 0, 0, 0, 0, 0, 0,
+      Enemy(4, "ガードロボ", {4, 0, 5, 5, 48, 20, 10, 9, 4, 6, 15, 13, 15, 14, 18, 0, 0, 0, 0, 0,
                               0, 0, 1, 2, 30}),
       Enemy(5, "もんばん", {5, 0, 6, 6, 90, 0, 14, 7, 7, 4, 16, 17, 16, 0, 0, 0, 0, 0, 0, 0, 0,
                             2, 1, 133, 120}),
