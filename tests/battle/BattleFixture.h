@@ -38,6 +38,16 @@ class BattleModuleGuard {
   std::unique_ptr<EnemySprites> sprites_;
 };
 
+// Both generators seeded, the Gaussian helper without a kept spare (and never reseeding itself
+// from the clock), and a new list of draws. Values queued before stay queued.
+inline void SeedDraws(uint32_t seed) {
+  SeedRandomUpTo(seed);
+  KitSrand(seed);
+  gaussianRandomState = GaussianRandomState{};
+  gaussianRandomState.seeded = true;
+  kit::SetRandomDrawLogEnabled(true);
+}
+
 // Keys of the default configuration: ○ X, × C, □ A, △ Z, R W, L Q.
 class BattleTest : public GameTest {
  protected:

@@ -24,10 +24,7 @@ class BattleTurnTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    SeedRandomUpTo(1);
-    gaussianRandomState = GaussianRandomState{};
-    gaussianRandomState.seeded = true;
-    KitSrand(1);
+    SeedDraws(1);
     Begin();
   }
 

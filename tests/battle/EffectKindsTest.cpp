@@ -100,12 +100,6 @@ void Standard() {
   Uses(0, kAction);
 }
 
-void Seed(uint32_t seed) {
-  SeedRandomUpTo(seed);
-  KitSrand(seed);
-  gaussianRandomState = GaussianRandomState{true, 0.0f, false};
-  kit::SetRandomDrawLogEnabled(true);
-}
 
 // {noNumber, amount, heal, kill, miss, statusCode, parameter, pp}, the record's own order.
 void ExpectOutcome(const PendingOutcome& got, const PendingOutcome& want) {
@@ -149,7 +143,7 @@ class EffectKindsTest : public BattleTest {
     Uses(0, c.id);
     Item(c.id, {{ItemRecord::kEffectKind, c.kind}});
     if (c.setup) c.setup();
-    Seed(c.seed);
+    SeedDraws(c.seed);
     const int32_t returned = battleScene.ComputeTargetOutcome(c.target);
     const PendingOutcome got = battleScene.pending[c.target];
     EXPECT_EQ(kit::RandomDrawLog(), c.draws);
@@ -508,7 +502,7 @@ TEST_F(EffectKindsTest, InstantKillCascadeAndJackpot) {
     Fighter(4, 100);
     Item(kAction, {{ItemRecord::kEffectKind, 4}, {ItemRecord::kMultiplier, 10}});
     battleScene.round = row.round;
-    Seed(1);
+    SeedDraws(1);
     kit::QueueRandomUpTo(row.queue);
     battleScene.ComputeTargetOutcome(4);
     EXPECT_EQ(kit::RandomDrawLog(), row.draws);
@@ -541,7 +535,7 @@ TEST_F(EffectKindsTest, ChanceFormWithAndWithoutPartyBonus) {
     Standard();
     Uses(row.actor, kAction);
     Item(kAction, {{ItemRecord::kEffectKind, row.kind}});
-    Seed(1);
+    SeedDraws(1);
     kit::QueueRandomUpTo({row.draw});
     battleScene.ComputeTargetOutcome(row.target);
     // A failed chance leaves status 0, so the hit test follows (seed 1: 41, a hit).
@@ -641,7 +635,7 @@ TEST_F(EffectKindsTest, RatingChancesClampInTheWrittenOrder) {
       Rate(battleScene.actor, row.actorAttack);
       battleScene.scripted = row.scripted;
       Item(kAction, {{ItemRecord::kEffectKind, row.kind}, {ItemRecord::kPower, row.power}});
-      Seed(3);
+      SeedDraws(3);
       kit::QueueRandomUpTo({draw});
       battleScene.ComputeTargetOutcome(row.target);
       ASSERT_FALSE(kit::RandomDrawLog().empty());
@@ -669,7 +663,7 @@ TEST_F(EffectKindsTest, LengthSpreadFollowsTheRatingLead) {
     Standard();
     Rate(0, row.actorAttack);
     Item(kAction, {{ItemRecord::kEffectKind, row.kind}});
-    Seed(1);
+    SeedDraws(1);
     kit::QueueRandomUpTo({0, row.n, 1});
     battleScene.ComputeTargetOutcome(4);
     EXPECT_EQ(kit::RandomDrawLog(), U({100, row.n, row.kind == 18 ? 2 : 1}));
@@ -774,7 +768,7 @@ TEST_F(EffectKindsTest, Theft) {
     Standard();
     Item(kAction, {{ItemRecord::kEffectKind, 41}});
     if (row.setup) row.setup();
-    Seed(row.seed);
+    SeedDraws(row.seed);
     kit::QueueRandomUpTo(row.queue);
     battleScene.ComputeTargetOutcome(row.target);
     EXPECT_EQ(kit::RandomDrawLog(), row.draws);
@@ -827,7 +821,7 @@ TEST_F(EffectKindsTest, EscapeBands) {
     Rate(4, row.enemyAttack);
     battleScene.scripted = row.scripted;
     battleScene.fled = row.fled ? 0 : 1;  // each case must set the flag either way
-    Seed(1);
+    SeedDraws(1);
     if (row.draw >= 0) kit::QueueRandomUpTo({row.draw});
     battleScene.ComputeTargetOutcome(0);
     // No spread; the hit test of the common path follows (seed 1: 41).
@@ -854,7 +848,7 @@ TEST_F(EffectKindsTest, EscapeComparesWithTheBestPresentEnemy) {
     Rate(0, 44);
     Item(500, {{ItemRecord::kPower, 100}});
     Uses(0, 500);
-    Seed(1);
+    SeedDraws(1);
     kit::QueueRandomUpTo({draw});
     battleScene.ComputeTargetOutcome(0);
     EXPECT_EQ(kit::RandomDrawLog(), U({100, 99}));

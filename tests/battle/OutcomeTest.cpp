@@ -57,10 +57,7 @@ class OutcomeTest : public BattleTest {
   // draws; a party actor in slot 0 and an enemy target in slot 4, both with every stat 0.
   void Begin() {
     Fresh();
-    SeedRandomUpTo(17);
-    KitSrand(17);
-    gaussianRandomState = GaussianRandomState{};
-    gaussianRandomState.seeded = true;
+    SeedDraws(17);
     kit::State().randomUpToQueue.clear();
     kit::State().gaussianQueue.clear();
     for (int s : {35, 52}) StopEffect(s);

@@ -30,11 +30,7 @@ class RewardsTest : public BattleTest {
   // A fresh scene, both generators seeded, no Gaussian spare kept, a new list of draws.
   void Begin() {
     Fresh();
-    SeedRandomUpTo(1);
-    KitSrand(1);
-    gaussianRandomState = GaussianRandomState{};
-    gaussianRandomState.seeded = true;
-    kit::SetRandomDrawLogEnabled(true);
+    SeedDraws(1);
   }
 
   static Record& Member(int slot, int32_t stat = 10, int32_t hp = 50) {
