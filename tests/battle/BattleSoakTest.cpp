@@ -1,6 +1,7 @@
 // Battles from seeded random tables, troops, parameters and party records, each run for
-// frames of random keys. Every battle must keep its frames coming back and its indexes inside
-// the scene's arrays; the sanitizer builds check the memory and the arithmetic on the way.
+// frames of random keys, so that whole actions run over random item and enemy rows. Every
+// battle must keep its frames coming back and its indexes inside the scene's arrays; the
+// sanitizer builds check the memory and the arithmetic on the way.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -165,9 +166,10 @@ TEST_F(BattleSoakTest, RandomBattlesUnderRandomKeysStayInsideTheirRecords) {
       if (HasFailure()) return;
     }
   }
-  // The random battles must get through the turn machine, not wait at their first message.
-  for (int32_t s : {kBattleCommand, kBattleTarget, kBattleAfterHit, kBattleVictory,
-                    kBattleWipedOut, kBattleContinuePrompt})
+  // The random battles must get through the turn machine, not wait at their first message:
+  // actions play their animations, battles are won with a report, lost and continued.
+  for (int32_t s : {kBattleCommand, kBattleTarget, kBattleImpact, kBattleAfterHit,
+                    kBattleVictory, kBattleReport, kBattleWipedOut, kBattleContinuePrompt})
     EXPECT_TRUE(states.count(s)) << "state " << s << " never reached";
 }
 
