@@ -13,8 +13,8 @@
 //
 // The report names the scene and the state of each scene's machine, the party, the player's
 // place on the field, and the battle: battleState, enemyCount and round of the battle last
-// started (left as they were once it is over), and the game's counters of battles ended,
-// escapes and wipe-outs.
+// started (left as they were once it is over), the game's counters of battles ended,
+// escapes and wipe-outs, and the party's cash.
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
@@ -47,7 +47,8 @@ int Usage() {
                "The report (standard output, or the --report file) is one \"key value\" a line:"
                " result scene titleState frames presented quit menuState menuLayout party"
                " member0Hp member0MaxHp map playerX playerY playerDir steps battles eventRunning"
-               " eventNumber battleState enemyCount round battleCount escapeCount wipeOutCount,"
+               " eventNumber battleState enemyCount round battleCount escapeCount wipeOutCount"
+               " cash,"
                " then flagN for each --flags N and audio_frames with --audio.\n");
   return 2;
 }
@@ -248,14 +249,15 @@ int main(int argc, char** argv) {
          << "battles " << battleScene.battlesStarted << "\n"
          << "eventRunning " << static_cast<int>(eventScript.running) << "\n"
          << "eventNumber " << eventScript.eventNumber << "\n";
-  // The battle as it was left (meaningful while scene is 2), and the battle counters of the
-  // game, which only a battle's end changes.
+  // The battle as it was left (meaningful while scene is 2), the battle counters of the game,
+  // which only a battle's end changes, and the cash a won battle adds its found money to.
   report << "battleState " << battleScene.state << "\n"
          << "enemyCount " << battleScene.enemyCount << "\n"
          << "round " << battleScene.round << "\n"
          << "battleCount " << gameData.battleCount() << "\n"
          << "escapeCount " << gameData.escapeCount() << "\n"
-         << "wipeOutCount " << gameData.wipeOutCount() << "\n";
+         << "wipeOutCount " << gameData.wipeOutCount() << "\n"
+         << "cash " << gameData.cash() << "\n";
   for (int n : flags) report << "flag" << n << " " << eventFlags.Test(n) << "\n";
   if (!audioPath.empty()) report << "audio_frames " << audio.Frames() << "\n";
   if (reportPath.empty()) {

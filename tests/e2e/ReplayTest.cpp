@@ -1,7 +1,9 @@
 // The demo route replayed from the title's NEW GAME: one input script (demo-route.txt) run by
 // the headless runner and cut at chosen frames, each cut checked by the runner's report, the
-// texts the notice box showed and saved frames. The route ends in the guard's battle; a second
-// script (meadow-battle.txt) walks the meadow from a --warp into a random battle.
+// texts the notice box showed and saved frames. The route wins the guard's battle and returns
+// to his event; a second script (meadow-battle.txt) walks the meadow from a --warp into a
+// random battle, loses it and gives up at the continue prompt. Both runs are deterministic on
+// the virtual clock: the same keys on the same frames meet the same random draws.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -177,7 +179,10 @@ TEST_F(ReplayTest, TheWholeRouteShowsEveryTextOnceInOrder) {
 }
 
 // The battle's states as the report gives them.
-constexpr long kAppearance = 0, kCommandList = 1, kFirstStrikeMessage = 41;
+constexpr long kAppearance = 0, kCommandList = 1, kFirstStrikeMessage = 41, kVictoryMessage = 5,
+               kLootReport = 21, kWipedOut = 12, kContinuePrompt = 13;
+// The scenes as the report gives them.
+constexpr long kFieldScene = 0, kBattleScene = 2, kTitleScene = 3;
 
 // Pixels of a region that have exactly one colour.
 int CountColour(const Pixmap& frame, int x0, int y0, int x1, int y1, uint32_t rgb) {
@@ -289,6 +294,100 @@ TEST_F(ReplayTest, WalkingTheMeadowMeetsARandomBattleAndItsCommandList) {
   EXPECT_EQ(command.report.at("enemyCount"), appearance.report.at("enemyCount"));
   EXPECT_EQ(command.report.at("battleCount"), 0);
   EXPECT_TRUE(HandAtFirstCommand(command.Frame(520)));
+}
+
+// The route's frames in the guard's battle: the victory message, the report of the loot, and
+// the field again after the guard's two last lines. The route's keys end at frame 1856.
+constexpr int kVictoryCut = 1805, kLootCut = 1820, kRouteEnd = 1900;
+
+TEST_F(ReplayTest, TheRouteWinsTheGuardsBattleAndHisEventGoesOn) {
+  // The victory message waits: every enemy is gone, the counters are as before the battle.
+  const Cut victory = Run(PELTO_DEMO_ROUTE, kVictoryCut, {kVictoryCut + 4}, " --flags 302");
+  EXPECT_EQ(victory.exitCode, 0);
+  EXPECT_EQ(victory.report.at("scene"), kBattleScene);
+  EXPECT_EQ(victory.report.at("battleState"), kVictoryMessage);
+  EXPECT_EQ(victory.report.at("enemyCount"), 3);
+  EXPECT_GE(victory.report.at("round"), 2) << "a battle of a few rounds";
+  EXPECT_EQ(victory.report.at("battleCount"), 0) << "counted only on the way back";
+  EXPECT_EQ(victory.report.at("cash"), 0) << "the found money is added on the way back";
+  EXPECT_EQ(victory.report.at("flag302"), 0);
+  EXPECT_EQ(victory.report.at("eventRunning"), 1) << "the event waits for the battle";
+  EXPECT_EQ(victory.Frame(kVictoryCut + 4).width, 320);
+
+  // Circle on it: growth and loot, and their report waits for a key.
+  const Cut loot = Run(PELTO_DEMO_ROUTE, kLootCut, {kLootCut + 4}, "");
+  EXPECT_EQ(loot.exitCode, 0);
+  EXPECT_EQ(loot.report.at("scene"), kBattleScene);
+  EXPECT_EQ(loot.report.at("battleState"), kLootReport);
+  EXPECT_EQ(loot.report.at("battleCount"), 0);
+  EXPECT_EQ(loot.Frame(kLootCut + 4).width, 320);
+
+  // The whole route: back on the field, the battle counted, the money found on the guard
+  // (120) and his two robots (30 each) in the party's cash, and the event's lines after the
+  // battle shown, the second after the flag it sets.
+  const Cut back = Run(PELTO_DEMO_ROUTE, kRouteEnd, {}, " --flags 302");
+  EXPECT_EQ(back.exitCode, 0);
+  EXPECT_EQ(back.report.at("scene"), kFieldScene);
+  EXPECT_EQ(back.report.at("map"), 34);
+  EXPECT_EQ(back.report.at("playerX"), 138);
+  EXPECT_EQ(back.report.at("playerY"), 115);
+  EXPECT_EQ(back.report.at("battles"), 1);
+  EXPECT_EQ(back.report.at("battleCount"), 1);
+  EXPECT_EQ(back.report.at("escapeCount"), 0);
+  EXPECT_EQ(back.report.at("wipeOutCount"), 0);
+  EXPECT_EQ(back.report.at("cash"), 120 + 2 * 30);
+  EXPECT_EQ(back.report.at("flag302"), 1) << "the guard is beaten";
+  EXPECT_EQ(back.report.at("eventRunning"), 0) << "his event has ended";
+  EXPECT_EQ(back.report.at("party"), 2);
+  EXPECT_GT(back.report.at("member0Hp"), 0);
+  std::vector<std::string> texts = kTextsUpToTheMeadow;
+  texts.push_back("ここから　さきへは　とおさない！");
+  texts.push_back("ちからを　みせてみろ！");
+  texts.push_back("…なかなか　やるな。");
+  texts.push_back("ここを　とおる　ことを　ゆるそう。");
+  ASSERT_EQ(back.messages.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(back.messages[i].second, texts[i]) << i;
+  // The event's next line comes only once the battle has returned to the field.
+  EXPECT_GT(back.messages[texts.size() - 2].first, kLootCut + 5);
+}
+
+// The meadow run's frames: the defeat message, the continue prompt, and the title after the
+// prompt is answered. Its keys end at frame 986.
+constexpr int kWipedOutCut = 968, kPromptCut = 982, kMeadowEnd = 1000;
+
+TEST_F(ReplayTest, LosingAMeadowBattleShowsTheContinuePromptAndGivingUpEndsAtTheTitle) {
+  const std::string warp = " --warp 34,128,119";
+  // The party is wiped out: the defeat is counted at once, the battle stays on screen.
+  const Cut wipedOut = Run(PELTO_MEADOW_BATTLE_ROUTE, kWipedOutCut, {kWipedOutCut + 4}, warp);
+  EXPECT_EQ(wipedOut.exitCode, 0);
+  EXPECT_EQ(wipedOut.report.at("scene"), kBattleScene);
+  EXPECT_EQ(wipedOut.report.at("battleState"), kWipedOut);
+  EXPECT_EQ(wipedOut.report.at("wipeOutCount"), 1);
+  EXPECT_EQ(wipedOut.report.at("battleCount"), 0) << "a lost battle is not counted as ended";
+  EXPECT_GE(wipedOut.report.at("round"), 2);
+  EXPECT_EQ(wipedOut.Frame(kWipedOutCut + 4).width, 320);
+
+  // Circle: the continue prompt, the defeat still counted.
+  const Cut prompt = Run(PELTO_MEADOW_BATTLE_ROUTE, kPromptCut, {kPromptCut + 4}, warp);
+  EXPECT_EQ(prompt.exitCode, 0);
+  EXPECT_EQ(prompt.report.at("scene"), kBattleScene);
+  EXPECT_EQ(prompt.report.at("battleState"), kContinuePrompt);
+  EXPECT_EQ(prompt.report.at("wipeOutCount"), 1);
+  EXPECT_EQ(prompt.report.at("battles"), 1);
+  EXPECT_EQ(prompt.Frame(kPromptCut + 4).width, 320);
+
+  // Giving up: the title, and a new game's state, whose reset clears the counters too.
+  const Cut title = Run(PELTO_MEADOW_BATTLE_ROUTE, kMeadowEnd, {}, warp);
+  EXPECT_EQ(title.exitCode, 0);
+  EXPECT_EQ(title.report.at("scene"), kTitleScene);
+  EXPECT_EQ(title.report.at("wipeOutCount"), 0);
+  EXPECT_EQ(title.report.at("battleCount"), 0);
+  EXPECT_EQ(title.report.at("escapeCount"), 0);
+  EXPECT_EQ(title.report.at("cash"), 0);
+  EXPECT_EQ(title.report.at("party"), 1) << "the new game's lone member";
+  EXPECT_EQ(title.report.at("member0Hp"), title.report.at("member0MaxHp") - 5)
+      << "the new game's HP, below the maximum its track suit raises";
+  EXPECT_EQ(title.report.at("battles"), 1) << "no battle again";
 }
 
 }  // namespace

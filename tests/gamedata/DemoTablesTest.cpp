@@ -262,7 +262,8 @@ TEST_F(DemoTablesTest, BothSidesHaveEveryKindOfActionTheRulesShow) {
                 r.ints[ItemRecord::kMultiplier] + r.ints[ItemRecord::kPower] > 0 &&
                 (range == 1 || range == 3 || range == 10);
        }},
-      {"multi-hit", [&](const ItemRecord& r) { return harms(r) && r.ints[ItemRecord::kHits] >= 2; }},
+      {"multi-hit",
+       [&](const ItemRecord& r) { return harms(r) && r.ints[ItemRecord::kHits] >= 2; }},
       {"element ESP",
        [&](const ItemRecord& r) {
          return harms(r) && r.ints[ItemRecord::kCategory] > 300 &&

@@ -22,7 +22,7 @@ enum : int {
   kSpirit = 7, kMaxHp = 8, kMaxPp = 9, kRange = 10, kRestores = 11, kPower = 12, kMultiplier = 13,
   kEffect = 14, kDependence = 15, kHits = 17, kElement = 18, kAnimation = 20, kWholeSide = 21,
   kSound = 22, kFieldUse = 26, kRed = 27, kGreen = 28, kBlue = 29, kAttribute1 = 30,
-  kAttribute2 = 31, kDrop1 = 33, kDrop2 = 34,
+  kDrop1 = 33, kDrop2 = 34,
 };
 // Categories the battle rows use. An ESP's damage is its multiplier times the user's spirit
 // (its power counts only outside battle); a physical action's is the dependence stat times the
@@ -161,7 +161,7 @@ std::vector<ItemTableRow> DemoItems() {
       // The guard robot's: electric, so electricity does nothing to it.
       Item(13, "ビーム", "めから＿こうせんを＿うつ。",
            {{kUses, kPp}, {kPpCost, 3}, {kCategory, kAbility}, {kRange, kOneOpponent},
-            {kPower, 14}, {kMultiplier, 2}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
+            {kPower, 14}, {kMultiplier, 1}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
             {kElement, kElectricity}, {kAnimation, kRiseAnimation}, {kSound, kLaserSound},
             {kRed, 64}, {kGreen, 224}, {kBlue, 255}, {kAttribute1, kElectricity}}),
       Item(14, "ほうでん", "でんきを＿まきちらす。",
@@ -171,7 +171,7 @@ std::vector<ItemTableRow> DemoItems() {
             {kSound, kLaserSound}, {kRed, 255}, {kGreen, 240}, {kBlue, 96}}),
       // The guard robot's too: its iron melts in fire.
       Item(15, "アームパンチ", "てつの＿うでで＿なぐる。",
-           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 14},
+           {{kUses, kUnlimited}, {kCategory, kEnemyMove}, {kRange, kOneOpponent}, {kPower, 12},
             {kMultiplier, 1}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
             {kSound, kHardHitSound}, {kAttribute1, kWeakToFire}}),
       Item(16, "やりで＿つく", "するどい＿やりで＿つく。",
@@ -299,7 +299,7 @@ std::vector<EnemyTableRow> DemoEnemies() {
                           1, 0, 8}),
       Enemy(3, "ヤンキー", {3, 0, 8, 4, 55, 0, 12, 5, 5, 3, 10, 10, 121, 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 2, 121, 40}),
-      Enemy(4, "ガードロボ", {4, 0, 5, 5, 48, 20, 10, 9, 4, 6, 15, 13, 15, 14, 18, 0, 0, 0, 0, 0,
+      Enemy(4, "ガードロボ", {4, 0, 5, 5, 40, 20, 10, 9, 4, 6, 15, 13, 15, 14, 18, 0, 0, 0, 0, 0,
                               0, 0, 1, 2, 30}),
       Enemy(5, "もんばん", {5, 0, 6, 6, 90, 0, 14, 7, 7, 4, 16, 17, 16, 0, 0, 0, 0, 0, 0, 0, 0,
                             2, 1, 133, 120}),
