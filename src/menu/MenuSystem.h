@@ -3,8 +3,8 @@
 // over files by area: MenuSystem.cpp (construction, openers, the way out, cursors, lines and
 // the cursor file), MenuSystem_Frame.cpp (the frame, the state and layout tables, the line
 // windows, the shake and the exits of the screens still to come), MenuSystem_Lists.cpp (the
-// conventions every screen shares), MenuSystem_Jump.cpp, MenuSystem_Slots.cpp and
-// MenuSystem_NameEntry.cpp.
+// conventions every screen shares), MenuSystem_Jump.cpp, MenuSystem_Slots.cpp,
+// MenuSystem_NameEntry.cpp, MenuSystem_Party.cpp and MenuSystem_Items.cpp.
 #pragma once
 
 #include <cstdint>
@@ -133,6 +133,10 @@ class MenuSystem {
   void DrawNameLayout();
   void EnterNameCharacter(int index);
   void ConfirmName();
+  // The main menu and the party screens (MenuSystem_Party.cpp).
+  // -- party screen operations here --
+  // The item, ESP stock and material lists (MenuSystem_Items.cpp).
+  // -- list operations here --
   static bool IsFullWidthSpace(const char* s);
 
   int32_t layout = 0;

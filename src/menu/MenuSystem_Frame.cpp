@@ -29,6 +29,10 @@ std::array<StateSteps, MenuSystem::kStates> BuildStateTable() {
   t[20] = {&MenuSystem::UpdateSlotChoice, &MenuSystem::LinesSlotChoice};
   t[80] = {nullptr, &MenuSystem::LinesNameEntryStart};
   t[81] = {&MenuSystem::UpdateNameEntry, &MenuSystem::LinesNameEntry};
+  // The main menu and the party screens.
+  // -- party screen states here --
+  // The item, ESP stock and material lists.
+  // -- list states here --
   return t;
 }
 
@@ -50,6 +54,8 @@ std::array<LayoutDraw, MenuSystem::kLayouts> BuildLayoutTable() {
   t[5] = {&MenuSystem::DrawJumpLayout, nullptr};
   t[6] = {&MenuSystem::DrawSlotLayout, nullptr};
   t[13] = {&MenuSystem::DrawNameLayout, nullptr};
+  // -- party screen layouts here --
+  // -- list layouts here --
   return t;
 }
 
