@@ -117,6 +117,9 @@ class GameData {
 
   // The information panel of item row id over the screen, for one frame.
   void DrawItemInfo(int32_t id);
+  // Where the panel finds a category's name: 0-41 in the order 1-4, 51, 52, 101-114, 151,
+  // 201-206, 301-315; -1 for a code without one.
+  static int32_t CategoryNameIndex(int32_t code);
 
   // The sixteen load-screen summaries from save\pelto.sav; a missing file leaves them.
   void ReadSlotSummaries();
