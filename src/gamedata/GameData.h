@@ -4,8 +4,9 @@
 // checked accessors), GameData_Reset.cpp, GameData_Equipment.cpp, GameData_Inventory.cpp,
 // GameData_Sorting.cpp, GameData_Load.cpp, GameData_Slots.cpp, GameData_Catalog.cpp,
 // GameData_Shop.cpp (buying, selling, repair), GameData_Concoction.cpp (concoction and the
-// ESP stock's intake), GameData_Possession.cpp (possession flags, seen flags and JUMP points)
-// and GameData_FieldRules.cpp (leader, encounters, troop, markers, floor damage).
+// ESP stock's intake), GameData_Possession.cpp (possession flags, seen flags and JUMP points),
+// GameData_FieldRules.cpp (leader, encounters, troop, markers, floor damage) and
+// GameData_ItemInfo.cpp (the item information panel).
 #pragma once
 
 #include <cstdint>
