@@ -9,6 +9,16 @@
 
 using GlyphCode = uint8_t;
 
+// A fixed-size text field with an end mark after its last byte: names and words from tables
+// and saves may fill their field without one of their own.
+template <class T, size_t N>
+struct Terminated {
+  T text[N + 1] = {};
+  explicit Terminated(const T (&field)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = field[i];
+  }
+};
+
 class TextRenderer {
  public:
   static constexpr size_t kComposeSize = 812;  // 811 codes and the end mark

@@ -286,10 +286,7 @@ void GameData::DrawItemInfo(int32_t id) {
   DrawLabel(kBonusHeading, kLabel);
   for (int k = 0; k < kBonusRows; ++k) DrawBonusLabel(k, kLabel);
 
-  // A name that fills its field has no end mark of its own.
-  GlyphCode name[ItemRecord::kNameCodes + 1] = {};
-  std::memcpy(name, row.name, sizeof(row.name));
-  textRenderer.DrawGlyphCodes(70, 36, 16, 1, name);
+  textRenderer.DrawGlyphCodes(70, 36, 16, 1, Terminated(row.name).text);
   const int32_t category = row.ints[ItemRecord::kCategory];
   const int32_t position = CategoryNameIndex(category);
   Text(130, 50, position >= 0 ? kCategoryNames[position] : kUnnamedCategory);

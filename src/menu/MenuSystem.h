@@ -135,8 +135,50 @@ class MenuSystem {
   void ConfirmName();
   // The main menu and the party screens (MenuSystem_Party.cpp).
   // -- party screen operations here --
+  void UpdateMainMenu();
+  void LinesMainMenu();
+  void UpdateMemberChoice();
+  void LinesMemberChoice();
+  void UpdateFormation();
+  void LinesFormation();
+  void UpdateMemberSlots();
+  void LinesMemberSlots();
+  // ○ in the abilities screen: pick, exchange, or the picked slot chosen again (its use).
+  void PickSlot(int member, int slot);
+  // The □ hold of the slot screens, every frame: a long hold unequips, a tap changes screen.
+  void ApplyUnequipHold(int member, int slot);
+  void DrawMainLayout();
+  void DrawMemberLayout();
+  // Starts the use of useItem from useMember's slot useSlot outside battle.
+  void BeginUse();
   // The item, ESP stock and material lists (MenuSystem_Items.cpp).
   // -- list operations here --
+  // Inventory list and equipping from it (states 3, 6), its mode choice (15), equipping from
+  // the ESP stock (9), its sorting menu (75) and arranging it by hand (76), the materials
+  // (10, 16).
+  void UpdateItemList();
+  void UpdateItemModes();
+  void UpdateStockEquip();
+  void UpdateStockSort();
+  void UpdateStockArrange();
+  void UpdateMaterials();
+  void LinesItemList();
+  void LinesItemEquip();
+  void LinesItemModes();
+  void LinesStockEquip();
+  void LinesStockSort();
+  void LinesStockArrange();
+  void LinesMaterials();
+  // Layout 2, also under the sell and repair screens, which add their windows after it.
+  void DrawInventoryLayout();
+  void DrawStockLayout();
+  void DrawMaterialLayout();
+  // The materials at their fixed places (held ones only when heldOnly), without any window;
+  // the concoction screen draws them over its own list window.
+  static void DrawMaterials(bool heldOnly);
+  // An empty stock entry at `at`, the entries from it to 254 one place further; only while
+  // entry 255 is empty. Whether it was made.
+  static bool InsertEmptyStockEntry(int at);
   static bool IsFullWidthSpace(const char* s);
 
   int32_t layout = 0;

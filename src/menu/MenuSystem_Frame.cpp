@@ -12,7 +12,7 @@ using Step = void (MenuSystem::*)();
 
 // Screens still to come open their main frame and leave through their × only, so that the
 // field's △ and the script's shop commands never strand the game in the menu.
-constexpr int kExitOnlyStates[] = {0, 31, 41, 60, 71};
+constexpr int kExitOnlyStates[] = {31, 41, 60, 71};
 
 struct StateSteps {
   Step update = nullptr;
@@ -31,8 +31,20 @@ std::array<StateSteps, MenuSystem::kStates> BuildStateTable() {
   t[81] = {&MenuSystem::UpdateNameEntry, &MenuSystem::LinesNameEntry};
   // The main menu and the party screens.
   // -- party screen states here --
+  t[0] = {&MenuSystem::UpdateMainMenu, &MenuSystem::LinesMainMenu};
+  for (int s : {1, 4, 7}) t[s] = {&MenuSystem::UpdateMemberChoice, &MenuSystem::LinesMemberChoice};
+  for (int s : {2, 5, 8}) t[s] = {&MenuSystem::UpdateMemberSlots, &MenuSystem::LinesMemberSlots};
+  t[11] = {&MenuSystem::UpdateFormation, &MenuSystem::LinesFormation};
   // The item, ESP stock and material lists.
   // -- list states here --
+  t[3] = {&MenuSystem::UpdateItemList, &MenuSystem::LinesItemList};
+  t[6] = {&MenuSystem::UpdateItemList, &MenuSystem::LinesItemEquip};
+  t[15] = {&MenuSystem::UpdateItemModes, &MenuSystem::LinesItemModes};
+  t[9] = {&MenuSystem::UpdateStockEquip, &MenuSystem::LinesStockEquip};
+  t[75] = {&MenuSystem::UpdateStockSort, &MenuSystem::LinesStockSort};
+  t[76] = {&MenuSystem::UpdateStockArrange, &MenuSystem::LinesStockArrange};
+  t[10] = {&MenuSystem::UpdateMaterials, &MenuSystem::LinesMaterials};
+  t[16] = {&MenuSystem::UpdateMaterials, &MenuSystem::LinesMaterials};
   return t;
 }
 
@@ -55,7 +67,12 @@ std::array<LayoutDraw, MenuSystem::kLayouts> BuildLayoutTable() {
   t[6] = {&MenuSystem::DrawSlotLayout, nullptr};
   t[13] = {&MenuSystem::DrawNameLayout, nullptr};
   // -- party screen layouts here --
+  t[0] = {&MenuSystem::DrawMainLayout, nullptr};
+  t[1] = {&MenuSystem::DrawMemberLayout, nullptr};
   // -- list layouts here --
+  t[2] = {&MenuSystem::DrawInventoryLayout, nullptr};
+  t[3] = {&MenuSystem::DrawStockLayout, nullptr};
+  t[4] = {&MenuSystem::DrawMaterialLayout, nullptr};
   return t;
 }
 

@@ -14,9 +14,7 @@ constexpr int kLastSlot = MenuSystem::kSlots - 1;
 
 template <size_t N>
 void DrawBoundedText(int x, int y, const char (&text)[N]) {
-  char bounded[N + 1] = {};
-  std::memcpy(bounded, text, N);
-  textRenderer.DrawText(x, y, bounded);
+  textRenderer.DrawText(x, y, Terminated(text).text);
 }
 
 }  // namespace

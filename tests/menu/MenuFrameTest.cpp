@@ -180,7 +180,6 @@ TEST_F(MenuFrameTest, CrossLeavesTheScreensStillToComeForTheField) {
     int state;
   };
   const Case cases[] = {
-      {"main menu", [] { menuSystem.Open(0, 0); }, 0},
       {"shop", [&wares] { menuSystem.OpenShop(wares); }, 31},
       {"concoction", [] { menuSystem.OpenConcoction(); }, 41},
       {"repair", [] { menuSystem.OpenRepairShop(); }, 60},
