@@ -453,8 +453,8 @@ TEST(DemoSavesTest, TheDemoSlotsStartOnTheTwoDemoMapsAndTheirSummariesMatch) {
     EXPECT_EQ(ReadSlotSummaryRecords(f, summaries, 16), 16u);
     std::fclose(f);
   }
-  const int maps[] = {33, 34};
-  for (int n = 0; n < 2; ++n) {
+  const int maps[] = {33, 34, 33};
+  for (int n = 0; n < demo::kDemoSlots; ++n) {
     SCOPED_TRACE(n);
     std::ifstream in(folder.Host("save/data0" + std::to_string(n) + ".dat.ico"), std::ios::binary);
     const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -466,7 +466,60 @@ TEST(DemoSavesTest, TheDemoSlotsStartOnTheTwoDemoMapsAndTheirSummariesMatch) {
     EXPECT_EQ(summaries[n].faces[0], c->members[0].ints[PartyMember::kSprite]);
     EXPECT_STREQ(summaries[n].leaderName, c->memberNames[0]);
   }
-  for (int n = 2; n < 16; ++n) EXPECT_EQ(summaries[n].slotId, -1) << n;
+  for (int n = demo::kDemoSlots; n < 16; ++n) EXPECT_EQ(summaries[n].slotId, -1) << n;
+}
+
+// The stocked slot, read back through the game's own loader: what the menu route relies on.
+TEST(DemoSavesTest, TheStockedSlotFillsEveryMenuList) {
+  TempDataFolder folder("pelto-demo-stocked");
+  std::string error;
+  ASSERT_TRUE(demo::WriteDemoSaves(folder.Root(), error)) << error;
+  std::ifstream in(folder.Host("save/data02.dat.ico"), std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto c = std::make_unique<Contents>();
+  ASSERT_EQ(saveimage::ReadSlotFile(file.data(), file.size(), *c), saveimage::ReadResult::kGood);
+  // Bringing it into range changes nothing: every id and count is one the game keeps.
+  auto ranged = std::make_unique<Contents>(*c);
+  saveimage::BringIntoRange(*ranged);
+  EXPECT_EQ(std::memcmp(ranged->equipment, c->equipment, sizeof(c->equipment)), 0);
+  EXPECT_EQ(std::memcmp(ranged->inventory, c->inventory, sizeof(c->inventory)), 0);
+  EXPECT_EQ(std::memcmp(ranged->espStock, c->espStock, sizeof(c->espStock)), 0);
+  EXPECT_EQ(std::memcmp(ranged->materials, c->materials, sizeof(c->materials)), 0);
+  EXPECT_EQ(std::memcmp(ranged->members, c->members, sizeof(c->members)), 0);
+
+  int present = 0;
+  for (const PartyMember& m : c->members) present += m.ints[PartyMember::kPresent];
+  EXPECT_EQ(present, 3);
+  EXPECT_EQ(c->members[3].ints[PartyMember::kPresent], 0);
+  EXPECT_EQ(c->memberStatus[2].bytes[StatusBytes::kPoisoned], 1);
+  // The bat worn down, an ESP paid in PP.
+  EXPECT_EQ(c->equipment[0][1].id, 121);
+  EXPECT_EQ(c->equipment[0][1].value, 7);
+  EXPECT_EQ(c->equipment[1][2].id, 331);
+  EXPECT_EQ(c->equipment[1][2].value, EquipSlot::kPaidByPp);
+  struct Stock {
+    int entry;
+    int16_t id, count;
+  };
+  const Stock stock[] = {{0, 340, 0}, {1, 441, 12}, {2, 388, 1}, {3, 402, 3}, {4, 0, -1}};
+  for (const Stock& s : stock) {
+    SCOPED_TRACE(s.entry);
+    EXPECT_EQ(c->espStock[s.entry].id, s.id);
+    EXPECT_EQ(c->espStock[s.entry].count, s.count);
+  }
+  const int16_t materials[6] = {3, 1, 2, 0, 0, 5};
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(c->materials[k].number, k);
+    EXPECT_EQ(c->materials[k].count, materials[k]);
+  }
+  EXPECT_EQ(c->counters[GameData::kIdCards], 0x24);
+  // Consumables that work on the field, and weapons.
+  EXPECT_EQ(c->inventory[0].id, 1);
+  EXPECT_EQ(c->inventory[1].id, 2);
+  EXPECT_EQ(c->inventory[2].id, 133);
+  EXPECT_EQ(c->inventory[9].id, 285);
+  EXPECT_EQ(c->inventory[10].id, 0);
 }
 
 }  // namespace

@@ -678,8 +678,9 @@ TEST_F(PartyScreensTest, CashAndPlayTimeStandInTheirPlaces) {
     EXPECT_TRUE(DrawnText(256, 200, c.minutes, 100, 100, 128));
     EXPECT_TRUE(DrawnText(232, 166, "4321"));
     EXPECT_TRUE(DrawnText(265, 166, "R"));
+    const auto graphs = DrawnGraphs();
     const Drawn* hand = nullptr;
-    for (const Drawn& d : DrawnGraphs())
+    for (const Drawn& d : graphs)
       if (d.handle == kHand) hand = &d;
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->r + hand->g + hand->b, 3 * 255) << "the modulation was put back";

@@ -1,6 +1,8 @@
 #include "demo/DemoSaves.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <vector>
 
@@ -32,7 +34,43 @@ const DemoSlot kSlots[kDemoSlots] = {
     {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 754, 120, "デモのまち"},
     {kDemoMeadowMap, kDemoMeadowStartX, kDemoMeadowStartY, 2 * 3600 + 5 * 60 + 31, 980,
      "デモのもり"},
+    {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 5 * 3600 + 42 * 60 + 7, 4321,
+     "デモのまち"},
 };
+
+// The stocked slot's belongings, so that every menu list has something to show: equipment
+// by member and slot (the bat worn down to 7 of its 60 uses; ESPs are paid in PP), the
+// inventory with consumables that work on the field and weapons, an ESP stock with counts of
+// none, one and more than its one digit can show, and the materials of the first recipe (0, 1,
+// 2) and one more.
+struct Equipped {
+  int member, slot;
+  int16_t id, value;
+};
+constexpr int16_t kPaidByPp = EquipSlot::kPaidByPp, kUnlimited = EquipSlot::kUnlimited;
+constexpr Equipped kStockedEquipment[] = {
+    {0, 0, 501, kPaidByPp}, {0, 1, 121, 7},  {0, 2, 401, kPaidByPp}, {0, 3, 211, 50},
+    {0, 4, 505, kUnlimited}, {1, 0, 502, kPaidByPp}, {1, 1, 161, 99}, {1, 2, 331, kPaidByPp},
+    {1, 3, 285, 40},         {2, 0, 503, kPaidByPp}, {2, 1, 133, 80}, {2, 2, 421, kPaidByPp},
+    {2, 3, 242, 40},
+};
+constexpr InventoryEntry kStockedInventory[] = {
+    {1, 1}, {2, 1}, {133, 10}, {1, 1}, {161, 99}, {202, 40}, {121, 60}, {1, 1}, {2, 1}, {285, 40},
+};
+constexpr EspStockEntry kStockedEsp[] = {{340, 0}, {441, 12}, {388, 1}, {402, 3}};
+constexpr MaterialEntry kStockedMaterials[] = {{0, 3}, {1, 1}, {2, 2}, {5, 5}};
+constexpr int32_t kStockedIdCards = 1 << 2 | 1 << 5;
+
+void Stock(saveimage::Contents& c) {
+  for (const Equipped& e : kStockedEquipment)
+    c.equipment[e.member][e.slot] = EquipSlot{e.id, e.value};
+  std::copy(std::begin(kStockedInventory), std::end(kStockedInventory), c.inventory);
+  std::copy(std::begin(kStockedEsp), std::end(kStockedEsp), c.espStock);
+  for (const MaterialEntry& m : kStockedMaterials) c.materials[m.number] = m;
+  c.counters[GameData::kIdCards] = kStockedIdCards;
+  // The third member is poisoned: its mark shows on the main menu.
+  c.memberStatus[2].bytes[StatusBytes::kPoisoned] = 1;
+}
 
 void CopyText(char* field, size_t size, const std::string& text) {
   std::memset(field, 0, size);
@@ -54,8 +92,8 @@ saveimage::Contents DemoSaveContents(int n) {
   for (int m = 0; m < 4; ++m) {
     const DemoMember& d = kMembers[m];
     int32_t* v = c.members[m].ints;
-    // Slot 0 has only the first two members; slot 1 the whole party.
-    v[PartyMember::kPresent] = m < 2 || n == 1 ? 1 : 0;
+    // Slot 0 has only the first two members, slot 1 the whole party, slot 2 the first three.
+    v[PartyMember::kPresent] = m < 2 || n == 1 || (n == kStockedSlot && m < 3) ? 1 : 0;
     v[PartyMember::kCharacter] = d.character;
     v[PartyMember::kSprite] = d.sprite;
     v[PartyMember::kEspLevel] = 1;
@@ -68,6 +106,7 @@ saveimage::Contents DemoSaveContents(int n) {
   }
   c.inventory[0] = InventoryEntry{133, 10};
   c.inventory[1] = InventoryEntry{33, 1};
+  if (n == kStockedSlot) Stock(c);
   c.counters[GameData::kCash] = s.cash;
   c.counters[GameData::kJumpCount] = 1;
   c.counters[GameData::kCurrentMap] = s.map;
@@ -99,7 +138,9 @@ bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error) {
     r.maxPp = kMembers[0].maxPp;
     r.playSeconds = kSlots[n].playSeconds;
     r.placeName = kit::Utf8ToCp932(kSlots[n].placeUtf8);
-    const std::string line = kit::Utf8ToCp932(n == 0 ? "いえの＿なかで＿ひとやすみ。" : "もりへ＿でかけた。");
+    static const char* const kLines[kDemoSlots] = {
+        "いえの＿なかで＿ひとやすみ。", "もりへ＿でかけた。", "にもつが＿いっぱいだ。"};
+    const std::string line = kit::Utf8ToCp932(kLines[n]);
     GlyphCode codes[SlotSummary::kLineCodes] = {};
     const size_t count = TextRenderer::ConvertToGlyphCodes(line.c_str(), codes, sizeof(codes));
     r.line.assign(codes, codes + std::min<size_t>(count, SlotSummary::kLineCodes - 1));

@@ -8,15 +8,18 @@
 
 namespace demo {
 
-// Slot 0 stands in the house (map 33), slot 1 on the meadow (map 34).
-inline constexpr int kDemoSlots = 2;
+// Slot 0 stands in the house (map 33), slot 1 on the meadow (map 34), slot 2 in the house
+// again with full pockets for the menus.
+inline constexpr int kDemoSlots = 3;
+inline constexpr int kStockedSlot = 2;
 
-// The image of slot n (0 or 1): the four members with the demo's sprites, a few items, JUMP
-// point 32 at the map's entry cell.
+// The image of slot n (0-2): the members with the demo's sprites, a few items, JUMP point 32
+// at the map's entry cell; slot 2 adds three members' equipment, a fuller inventory, an ESP
+// stock, materials, ID cards 2 and 5 and a poisoned third member.
 saveimage::Contents DemoSaveContents(int n);
 
-// Writes save/data00.dat.ico, save/data01.dat.ico and save/pelto.sav (sixteen records, slots
-// 2-15 empty). False with a message when a file cannot be written.
+// Writes save/data00.dat.ico to data02.dat.ico and save/pelto.sav (sixteen records, slots
+// 3-15 empty). False with a message when a file cannot be written.
 bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error);
 
 }  // namespace demo
