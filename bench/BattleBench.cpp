@@ -8,6 +8,8 @@
 // The demo data is written into a temporary folder; the demo names no item with the spark
 // sweep, so two spark sheets are added to its effect catalog, drawn here.
 #include <benchmark/benchmark.h>
+
+#include "FrameTiming.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -217,22 +219,6 @@ class BattleSetup {
   std::string dir_, error_;
   bool ready_ = false;
 };
-
-// Runs step once per iteration, timed on the wall clock, and reports the time per frame in
-// microseconds and as a fraction of the 35 ms frame.
-template <typename Step>
-void RunFrames(benchmark::State& state, Step step) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    step();
-    benchmark::DoNotOptimize(kit::ScreenPixels());
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double perFrame = seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-  state.counters["us_per_frame"] = perFrame * 1e6;
-  state.counters["ratio_to_35ms_frame"] = perFrame / 35e-3;
-}
 
 void BM_BattleImpactFrame(benchmark::State& state) {
   BattleSetup setup;

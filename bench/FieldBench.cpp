@@ -4,6 +4,8 @@
 // stands. FieldDraw is the drawing alone, for comparison.
 #include <benchmark/benchmark.h>
 
+#include "FrameTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -102,22 +104,6 @@ class FieldSetup {
   kit::HeadlessBackend backend_;
   std::unique_ptr<FieldMap> saved_;
 };
-
-// Runs step once per iteration, timed on the wall clock, and reports the time per frame in
-// microseconds and as a fraction of the 35 ms frame.
-template <typename Step>
-void RunFrames(benchmark::State& state, Step step) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    step();
-    benchmark::DoNotOptimize(kit::ScreenPixels());
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double perFrame = seconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-  state.counters["us_per_frame"] = perFrame * 1e6;
-  state.counters["ratio_to_35ms_frame"] = perFrame / 35e-3;
-}
 
 void BM_FieldFrame(benchmark::State& state) {
   FieldSetup setup;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "GoldenFrames.h"
 #include "platform/ImageCodec.h"
 
 namespace {
@@ -51,53 +52,6 @@ constexpr Golden kGoldens[] = {
      "a robot's discharge over the shaking party, the guard asleep with the sleep's number"},
     {1809, "victory.png", "the victory message, the last robot's number and death fade"},
 };
-
-bool Regenerating() {
-  const char* v = std::getenv("PELTO_REGENERATE_GOLDENS");
-  return v != nullptr && std::strcmp(v, "1") == 0;
-}
-
-std::string SaveName(int frame) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame-%05d.png", frame);
-  return name;
-}
-
-bool ReadPng(const fs::path& path, Pixmap& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
-}
-
-std::string Hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", v);
-  return text;
-}
-
-// Empty when the two pictures are the same, else where they first differ.
-std::string FirstDifference(const Pixmap& got, const Pixmap& want) {
-  std::ostringstream out;
-  if (got.width != want.width || got.height != want.height) {
-    out << "size " << got.width << "x" << got.height << ", golden " << want.width << "x"
-        << want.height;
-    return out.str();
-  }
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < got.height; ++y)
-    for (int x = 0; x < got.width; ++x)
-      if (got.At(x, y) != want.At(x, y) && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-  if (differing == 0) return {};
-  // Saved frames are at double size: name the screen pixel too.
-  out << "first differing pixel (" << firstX << ", " << firstY << ") [screen (" << firstX / 2
-      << ", " << firstY / 2 << ")]: 0x" << Hex(got.At(firstX, firstY)) << ", golden 0x"
-      << Hex(want.At(firstX, firstY)) << "; " << differing << " pixels differ";
-  return out.str();
-}
 
 class BattleGoldenTest : public ::testing::Test {
  protected:

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "GoldenFrames.h"
 #include "platform/ImageCodec.h"
 
 namespace {
@@ -70,50 +71,7 @@ constexpr Stop kStops[] = {
     {kFrames, kFieldScene, 0, 0, "field.png", "the field again, the player one cell on"},
 };
 
-bool Regenerating() {
-  const char* v = std::getenv("PELTO_REGENERATE_GOLDENS");
-  return v != nullptr && std::strcmp(v, "1") == 0;
-}
-
 int SavedFrame(const Stop& s) { return s.frames - 1 + kPresentedAhead; }
-
-std::string SaveName(int frame) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame-%05d.png", frame);
-  return name;
-}
-
-bool ReadPng(const fs::path& path, Pixmap& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
-}
-
-// Empty when the two pictures are the same, else where they first differ (saved frames are
-// at double size; the screen pixel is named too).
-std::string FirstDifference(const Pixmap& got, const Pixmap& want) {
-  std::ostringstream out;
-  if (got.width != want.width || got.height != want.height) {
-    out << "size " << got.width << "x" << got.height << ", golden " << want.width << "x"
-        << want.height;
-    return out.str();
-  }
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < got.height; ++y)
-    for (int x = 0; x < got.width; ++x)
-      if (got.At(x, y) != want.At(x, y) && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-  if (differing == 0) return {};
-  char colours[64];
-  std::snprintf(colours, sizeof colours, "0x%08X, golden 0x%08X", got.At(firstX, firstY),
-                want.At(firstX, firstY));
-  out << "first differing pixel (" << firstX << ", " << firstY << ") [screen (" << firstX / 2
-      << ", " << firstY / 2 << ")]: " << colours << "; " << differing << " pixels differ";
-  return out.str();
-}
 
 class MenuRouteTest : public ::testing::Test {
  protected:
