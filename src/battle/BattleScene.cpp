@@ -117,11 +117,9 @@ void BuildPartyRecord(CombatantRecord& c, int member) {
   c.name[0] = 0;
   const int32_t character = c.values[V::kId];
   if (character >= 0 && character < GameData::kMembers) {
-    char sjis[GameData::kNameBytes + 1];
-    std::memcpy(sjis, gameData.memberNames[character], GameData::kNameBytes);
-    sjis[GameData::kNameBytes] = '\0';
     // Cut to the 23 codes the record holds, a voiced kana whole or not at all.
-    TextRenderer::ConvertToGlyphCodes(sjis, c.name, V::kNameBytes);
+    TextRenderer::ConvertToGlyphCodes(Terminated(gameData.memberNames[character]).text, c.name,
+                                      V::kNameBytes);
   }
   c.commands[V::kFixedEntry] = {V::kFixedCommand, EquipSlot::kPaidByPp};
 }

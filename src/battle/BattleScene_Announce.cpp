@@ -57,14 +57,10 @@ int8_t StatusByte(int64_t v) {
 // so each is copied into a buffer of its own first.
 void AppendName(const Record* c) {
   if (!c) return;
-  GlyphCode name[Record::kNameBytes + 1] = {};
-  std::copy_n(c->name, Record::kNameBytes, name);
-  textRenderer.AppendGlyphCodes(name);
+  textRenderer.AppendGlyphCodes(Terminated(c->name).text);
 }
 void AppendItemName(const ItemRecord& row) {
-  GlyphCode name[ItemRecord::kNameCodes + 1] = {};
-  std::copy_n(row.name, ItemRecord::kNameCodes, name);
-  textRenderer.AppendGlyphCodes(name);
+  textRenderer.AppendGlyphCodes(Terminated(row.name).text);
 }
 void Say(const Record* c, const char* text) {
   AppendName(c);

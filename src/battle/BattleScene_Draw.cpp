@@ -127,10 +127,7 @@ void DrawCount(int y, int32_t count) {
 void DrawMemberName(int32_t character) {
   // A character index from a save outside 0-3 names nobody.
   if (!rules::Within(character, GameData::kMembers)) return;
-  char name[GameData::kNameBytes + 1];
-  std::memcpy(name, gameData.memberNames[character], GameData::kNameBytes);
-  name[GameData::kNameBytes] = '\0';
-  textRenderer.DrawText(53, 14, name);
+  textRenderer.DrawText(53, 14, Terminated(gameData.memberNames[character]).text);
 }
 
 void DrawPpCost(const Record& a) {

@@ -207,11 +207,9 @@ void WipedOut(BattleScene& b) {
   // The leader's character index comes from a save or a script.
   int32_t leader = gameData.FieldAbility();
   if (leader < 0 || leader >= BattleScene::kPartySlots) leader = 0;
-  GlyphCode name[Record::kNameBytes + 1] = {};
-  std::copy_n(b.Combatant(leader).name, Record::kNameBytes, name);
   textRenderer.ClearCompose();
   textRenderer.AppendText("この＿みじゅくものが……!\n");
-  textRenderer.AppendGlyphCodes(name);
+  textRenderer.AppendGlyphCodes(Terminated(b.Combatant(leader).name).text);
   textRenderer.AppendText("よ、たたかいつづける＿ゆうきは＿あるか?");
   textRenderer.CopyComposed(b.message, BattleScene::kMessageBytes);
   textRenderer.ClearCompose();
