@@ -149,8 +149,6 @@ class MenuSystem {
   void ApplyUnequipHold(int member, int slot);
   void DrawMainLayout();
   void DrawMemberLayout();
-  // Starts the use of useItem from useMember's slot useSlot outside battle.
-  void BeginUse();
   // The item, ESP stock and material lists (MenuSystem_Items.cpp).
   // -- list operations here --
   // Inventory list and equipping from it (states 3, 6), its mode choice (15), equipping from
@@ -180,6 +178,57 @@ class MenuSystem {
   // entry 255 is empty. Whether it was made.
   static bool InsertEmptyStockEntry(int at);
   static bool IsFullWidthSpace(const char* s);
+  // Item use outside battle: the target choice (50), the result message (51) and the area map
+  // (52) over layout 9 (MenuSystem_Use.cpp).
+  // -- use operations here --
+  // Starts the use of useItem from useMember's slot useSlot (useMember -1: inventory entry
+  // useSlot) outside battle.
+  void BeginUse();
+  // Applies useItem to member target, or to every present member when target is -1.
+  void ApplyUse(int32_t target);
+  void UpdateTargetChoice();
+  void UpdateUseMessage();
+  void UpdateAreaMap();
+  void LinesTargetChoice();
+  void LinesAreaMap();
+  void DrawTargetLayout();
+  // The shop (31-33), the catalog (70) and the information screen (71) (MenuSystem_Shop.cpp).
+  // -- shop operations here --
+  void UpdateShopMenu();
+  void UpdateBuying();
+  void UpdateSelling();
+  void UpdateCatalog();
+  void UpdateInformation();
+  void LinesShopMenu();
+  void LinesBuying();
+  void LinesSelling();
+  void LinesCatalog();
+  void LinesInformation();
+  void DrawShopLayout();
+  void DrawCatalogLayout();
+  void DrawInformationLayout();
+  // What selling lays over layout 2: the cash window and the confirmation.
+  void DrawSellAdditions();
+  // Concoction (41-43) and the repair shop (60-64) (MenuSystem_Workshop.cpp).
+  // -- workshop operations here --
+  void UpdateConcoction();
+  void UpdateConcoctResult();
+  void UpdateConcoctConfirm();
+  void UpdateRepairMenu();
+  void UpdateRepairSlots();
+  void UpdateRepairSlotConfirm();
+  void UpdateRepairItems();
+  void UpdateRepairItemConfirm();
+  void LinesConcoction();
+  void LinesConcoctResult();
+  void LinesRepairMenu();
+  void LinesRepairSlots();
+  void LinesRepairItems();
+  void DrawConcoctionLayout();
+  void DrawRepairLayout();
+  // The repair confirmations laid over layout 1 (62) and layout 2 (64).
+  void DrawRepairSlotConfirm();
+  void DrawRepairItemConfirm();
 
   int32_t layout = 0;
   int32_t state = 0;

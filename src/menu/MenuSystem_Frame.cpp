@@ -10,18 +10,15 @@ namespace {
 
 using Step = void (MenuSystem::*)();
 
-// Screens still to come open their main frame and leave through their × only, so that the
-// field's △ and the script's shop commands never strand the game in the menu.
-constexpr int kExitOnlyStates[] = {31, 41, 60, 71};
-
 struct StateSteps {
   Step update = nullptr;
   Step lines = nullptr;
+  // What the screen lays over its layout's drawing.
+  Step overlay = nullptr;
 };
 
 std::array<StateSteps, MenuSystem::kStates> BuildStateTable() {
   std::array<StateSteps, MenuSystem::kStates> t{};
-  for (int s : kExitOnlyStates) t[s].update = &MenuSystem::ExitToField;
   t[12] = {&MenuSystem::UpdateJumpList, &MenuSystem::LinesJumpList};
   t[17] = {&MenuSystem::UpdateJumpModes, &MenuSystem::LinesJumpModes};
   t[18] = {&MenuSystem::UpdateSlotChoice, &MenuSystem::LinesSlotChoice};
@@ -45,38 +42,54 @@ std::array<StateSteps, MenuSystem::kStates> BuildStateTable() {
   t[76] = {&MenuSystem::UpdateStockArrange, &MenuSystem::LinesStockArrange};
   t[10] = {&MenuSystem::UpdateMaterials, &MenuSystem::LinesMaterials};
   t[16] = {&MenuSystem::UpdateMaterials, &MenuSystem::LinesMaterials};
+  // Item use outside battle.
+  t[50] = {&MenuSystem::UpdateTargetChoice, &MenuSystem::LinesTargetChoice};
+  t[51] = {&MenuSystem::UpdateUseMessage, &MenuSystem::LinesTargetChoice};
+  t[52] = {&MenuSystem::UpdateAreaMap, &MenuSystem::LinesAreaMap};
+  // The shop, the catalog and the information screen.
+  t[31] = {&MenuSystem::UpdateShopMenu, &MenuSystem::LinesShopMenu};
+  t[32] = {&MenuSystem::UpdateBuying, &MenuSystem::LinesBuying};
+  t[33] = {&MenuSystem::UpdateSelling, &MenuSystem::LinesSelling, &MenuSystem::DrawSellAdditions};
+  t[70] = {&MenuSystem::UpdateCatalog, &MenuSystem::LinesCatalog};
+  t[71] = {&MenuSystem::UpdateInformation, &MenuSystem::LinesInformation};
+  // Concoction and the repair shop.
+  t[41] = {&MenuSystem::UpdateConcoction, &MenuSystem::LinesConcoction};
+  t[42] = {&MenuSystem::UpdateConcoctResult, &MenuSystem::LinesConcoctResult};
+  t[43] = {&MenuSystem::UpdateConcoctConfirm, &MenuSystem::LinesConcoctResult};
+  t[60] = {&MenuSystem::UpdateRepairMenu, &MenuSystem::LinesRepairMenu};
+  t[61] = {&MenuSystem::UpdateRepairSlots, &MenuSystem::LinesRepairSlots};
+  t[62] = {&MenuSystem::UpdateRepairSlotConfirm, &MenuSystem::LinesRepairSlots,
+           &MenuSystem::DrawRepairSlotConfirm};
+  t[63] = {&MenuSystem::UpdateRepairItems, &MenuSystem::LinesRepairItems};
+  t[64] = {&MenuSystem::UpdateRepairItemConfirm, &MenuSystem::LinesRepairItems,
+           &MenuSystem::DrawRepairItemConfirm};
   return t;
 }
 
 const std::array<StateSteps, MenuSystem::kStates> kStateTable = BuildStateTable();
 
-void DrawFrameOnly() { MenuSystem::DrawMainFrame(0); }
-
-// Layouts whose screens are still to come show their main frame; 9 (the frozen previous
-// screen) shows nothing until it is built.
-struct LayoutDraw {
-  Step member = nullptr;
-  void (*plain)() = nullptr;
-};
-
-std::array<LayoutDraw, MenuSystem::kLayouts> BuildLayoutTable() {
-  std::array<LayoutDraw, MenuSystem::kLayouts> t{};
-  for (int l = 0; l < MenuSystem::kLayouts; ++l)
-    if (l != 9) t[l].plain = &DrawFrameOnly;
-  t[5] = {&MenuSystem::DrawJumpLayout, nullptr};
-  t[6] = {&MenuSystem::DrawSlotLayout, nullptr};
-  t[13] = {&MenuSystem::DrawNameLayout, nullptr};
+std::array<Step, MenuSystem::kLayouts> BuildLayoutTable() {
+  std::array<Step, MenuSystem::kLayouts> t{};
+  t[5] = &MenuSystem::DrawJumpLayout;
+  t[6] = &MenuSystem::DrawSlotLayout;
+  t[13] = &MenuSystem::DrawNameLayout;
   // -- party screen layouts here --
-  t[0] = {&MenuSystem::DrawMainLayout, nullptr};
-  t[1] = {&MenuSystem::DrawMemberLayout, nullptr};
+  t[0] = &MenuSystem::DrawMainLayout;
+  t[1] = &MenuSystem::DrawMemberLayout;
   // -- list layouts here --
-  t[2] = {&MenuSystem::DrawInventoryLayout, nullptr};
-  t[3] = {&MenuSystem::DrawStockLayout, nullptr};
-  t[4] = {&MenuSystem::DrawMaterialLayout, nullptr};
+  t[2] = &MenuSystem::DrawInventoryLayout;
+  t[3] = &MenuSystem::DrawStockLayout;
+  t[4] = &MenuSystem::DrawMaterialLayout;
+  t[9] = &MenuSystem::DrawTargetLayout;
+  t[7] = &MenuSystem::DrawShopLayout;
+  t[11] = &MenuSystem::DrawCatalogLayout;
+  t[12] = &MenuSystem::DrawInformationLayout;
+  t[8] = &MenuSystem::DrawConcoctionLayout;
+  t[10] = &MenuSystem::DrawRepairLayout;
   return t;
 }
 
-const std::array<LayoutDraw, MenuSystem::kLayouts> kLayoutTable = BuildLayoutTable();
+const std::array<Step, MenuSystem::kLayouts> kLayoutTable = BuildLayoutTable();
 
 const StateSteps* StepsOf(int32_t state) {
   if (state < 0 || state >= MenuSystem::kStates) return nullptr;
@@ -96,10 +109,11 @@ void MenuSystem::Frame() {
 
 void MenuSystem::Draw() {
   if (layout >= 0 && layout < kLayouts) {
-    const LayoutDraw& d = kLayoutTable[static_cast<size_t>(layout)];
-    if (d.member) (this->*d.member)();
-    if (d.plain) d.plain();
+    const Step d = kLayoutTable[static_cast<size_t>(layout)];
+    if (d) (this->*d)();
   }
+  const StateSteps* s = StepsOf(state);
+  if (s && s->overlay) (this->*s->overlay)();
   if (++animTick >= 6) {
     animTick = 0;
     animPhase = (animPhase + 1) % 4;

@@ -315,10 +315,6 @@ void MenuSystem::LinesMemberSlots() {
     handCursor.Draw(160, 37 + 16 * picked, true, true);
 }
 
-// The item-use screens are built with the use rules; until then a usable slot chosen twice
-// only clears the pick.
-void MenuSystem::BeginUse() {}
-
 // ---- layout 0 ----
 
 void MenuSystem::DrawMainLayout() {

@@ -18,13 +18,13 @@
 // Keys of the default configuration: ○ X, × C, □ A, △ Z, R W, L Q.
 class MenuTest : public GameTest {
  protected:
-  static constexpr int kSounds[] = {1, 3, 4, 5, 6, 7};
+  static constexpr int kSounds[] = {1, 3, 4, 5, 6, 7, 30};
 
   void SetUp() override {
     GameTest::SetUp();
     SetLogEnabled(0);
     ASSERT_EQ(KitInit(), 0);
-    PinLongSounds({1, 3, 4, 5, 6, 7});
+    PinLongSounds({1, 3, 4, 5, 6, 7, 30});
     WorkScreen = CreateBlankImage(320, 240);
     Fresh();
   }
