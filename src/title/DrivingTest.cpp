@@ -1,17 +1,15 @@
 #include "title/DrivingTest.h"
 
 #include "frame/FrameGlobals.h"
+#include "platform/Kit.h"
+
+int32_t perspectiveTable[kPerspectiveEntries] = {};
+int32_t wheelCounter = 0;
+SandParticle sandParticles[kSandParticles] = {};
 
 DrivingTest::~DrivingTest() = default;
 
+// -- images and frame here --
 void DrivingTest::Init() {}
 
 void DrivingTest::Frame() {}
-
-void DrivingTest::Start(int map, int x, int y, int timed) {
-  (void)map;
-  (void)x;
-  (void)y;
-  timedState = timed;
-  SceneId = 5;
-}
