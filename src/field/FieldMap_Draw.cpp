@@ -1,6 +1,7 @@
 // Drawing the field: the two tile layers, the actors, the ring effect, the field effects, the
 // tint, the side borders, the radar and the camera-mode indicator.
 #include <algorithm>
+#include <cmath>
 
 #include "field/FieldMap.h"
 #include "frame/FrameGlobals.h"
@@ -28,6 +29,31 @@ constexpr int kBreakFrames = 8, kTelepathyFrames = 4;
 constexpr int kRadarTop = 160;
 
 bool DrivingTestRuns() { return SceneId == kDrivingTestScene; }
+
+// Radar points of the driving test's car: far outside any screen for a position no drive
+// reaches, so the conversion to int stays defined.
+int RadarPoint(double v) {
+  constexpr int kFar = 1000000;
+  if (v >= -kFar && v <= kFar) return static_cast<int>(v);
+  return v > 0 ? kFar : -kFar;
+}
+
+// The car on the radar: a plus, and three dots spaced out along its heading at the pulse
+// radius, 1.5 and 2 times it. White in a timed drive. The angle constant differs from the car
+// model's in its last digits; kept as the game has it.
+void DrawCarMark(int base, int r) {
+  const DrivingTest& car = drivingTest;
+  const uint32_t colour =
+      car.timedState != 0 ? MakeScreenColor(255, 255, 255) : MakeScreenColor(196, 16, 16);
+  const int cx = base + 8 + RadarPoint((car.carX - 0.5) / 4);
+  const int cy = 168 + RadarPoint((car.carY - 0.5) / 4);
+  for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+    DrawPixel(cx + dx, cy + dy, colour);
+  const double a = (car.heading + 90) * 0.01745327777777778;
+  const double ca = std::cos(a), sa = std::sin(a);
+  for (const double distance : {1.0 * r, 1.5 * r, 2.0 * r})
+    DrawPixel(RadarPoint(cx + distance * ca), RadarPoint(cy - distance * sa), colour);
+}
 
 // The chip image a tile definition shows now, or -1 when the data names none that exists.
 int TileImage(const TileDef* defs, const int* chipImages, int t) {
@@ -219,14 +245,16 @@ void FieldMap::DrawRadar() {
   const uint32_t grey = MakeScreenColor(12 * c + 64, 12 * c + 64, 12 * c + 64);
   const uint32_t green = MakeScreenColor(64, 10 * c + 64, 64);
 
-  // The driving test's car is not built yet: until it is, its radar shows the player as the
-  // field's does.
-  const FieldActor& player = actors[0];
-  const int px = base + (player.cellX >> 2) + 8, py = 168 + (player.cellY >> 2);
   const int r = radarPulse;
-  for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-r, 0}, {r, 0},
-                               {0, -r}, {0, r}})
-    DrawPixel(px + dx, py + dy, red);
+  if (driving) {
+    DrawCarMark(base, r);
+  } else {
+    const FieldActor& player = actors[0];
+    const int px = base + (player.cellX >> 2) + 8, py = 168 + (player.cellY >> 2);
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-r, 0},
+                                 {r, 0}, {0, -r}, {0, r}})
+      DrawPixel(px + dx, py + dy, red);
+  }
 
   for (const RadarEntry& e : radarList) {
     if (e.x == -1) break;

@@ -50,10 +50,9 @@ void FieldMap::UpdateCamera() {
   if (cameraHold == 1) return;
   const bool driving = SceneId == kDrivingTestScene;
   const FieldActor& player = actors[0];
-  // The driving test's car is not built yet: until it is, the camera follows the player there
-  // too, without easing.
-  double tx = player.cellX + (player.offsetX + 8) / 16.0;
-  double ty = player.cellY + (player.offsetY + 8) / 16.0;
+  // The driving test's camera sits on its car; the easing below still runs but is overruled.
+  double tx = driving ? drivingTest.carX - 0.5 : player.cellX + (player.offsetX + 8) / 16.0;
+  double ty = driving ? drivingTest.carY - 0.5 : player.cellY + (player.offsetY + 8) / 16.0;
 
   lookAhead += lookAheadSpeed;
   if (mapHeader.words[0] == 1) {

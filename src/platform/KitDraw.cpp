@@ -291,19 +291,36 @@ int DrawRotaGraph(int cx, int cy, double scale, double angle, int handle, int tr
   if (by2 > clip.y2) by2 = clip.y2;
   const Pixmap& pix = *img->pix;
   const double halfW = img->w / 2.0, halfH = img->h / 2.0;
+  // The pixels of a row are gathered and put down a run at a time: one span per run costs far
+  // less than one per pixel (a whole turned screen is drawn every frame of the driving test).
+  constexpr int kRun = 256;
+  uint32_t run[kRun];
   for (int y = by1; y < by2; ++y) {
     const double ry = y + 0.5 - cy;
+    int runX = 0, n = 0;
     for (int x = bx1; x < bx2; ++x) {
       const double rx = x + 0.5 - cx;
       // Screen to image: undo the turn, then the scale.
       const double ux = (rx * c + ry * s) / scale, uy = (ry * c - rx * s) / scale;
-      int sx = static_cast<int>(std::floor(ux + halfW));
-      int sy = static_cast<int>(std::floor(uy + halfH));
-      if (sx < 0 || sy < 0 || sx >= img->w || sy >= img->h) continue;
+      // Inside the image a coordinate is not negative, so truncating is flooring; the test
+      // comes first, in doubles, so a far-off point is never converted.
+      const double fx = ux + halfW, fy = uy + halfH;
+      if (!(fx >= 0 && fy >= 0 && fx < img->w && fy < img->h)) {
+        if (n > 0) p.Span(runX, y, run, 1, n, trans != 0, pix.hasAlpha);
+        n = 0;
+        continue;
+      }
+      int sx = static_cast<int>(fx);
+      const int sy = static_cast<int>(fy);
       if (flip) sx = img->w - 1 - sx;
-      uint32_t src = pix.pixels[static_cast<size_t>(img->y + sy) * pix.width + img->x + sx];
-      p.Span(x, y, &src, 0, 1, trans != 0, pix.hasAlpha);
+      if (n == 0) runX = x;
+      run[n++] = pix.pixels[static_cast<size_t>(img->y + sy) * pix.width + img->x + sx];
+      if (n == kRun) {
+        p.Span(runX, y, run, 1, n, trans != 0, pix.hasAlpha);
+        n = 0;
+      }
     }
+    if (n > 0) p.Span(runX, y, run, 1, n, trans != 0, pix.hasAlpha);
   }
   return 0;
 }

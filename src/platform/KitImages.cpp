@@ -174,15 +174,15 @@ int CopyScreenToImage(int x1, int y1, int x2, int y2, int handle, int /*flag*/) 
   const int64_t w = std::min<int64_t>(int64_t{x2} - x1, img->w);
   const int64_t h = std::min<int64_t>(int64_t{y2} - y1, img->h);
   Pixmap& pix = *img->pix;
+  // The columns that lie on the screen, worked out once for every row.
+  const int64_t xFirst = std::max<int64_t>(0, -int64_t{x1});
+  const int64_t xEnd = std::min<int64_t>(w, int64_t{s.screenW} - x1);
   for (int64_t y = 0; y < h; ++y) {
     const int64_t sy = y1 + y;
     if (sy < 0 || sy >= s.screenH) continue;
-    for (int64_t x = 0; x < w; ++x) {
-      const int64_t sx = x1 + x;
-      if (sx < 0 || sx >= s.screenW) continue;
-      pix.At(static_cast<int>(img->x + x), static_cast<int>(img->y + y)) =
-          0xFF000000u | (s.screen[static_cast<size_t>(sy) * s.screenW + sx] & 0x00FFFFFFu);
-    }
+    const uint32_t* from = &s.screen[static_cast<size_t>(sy) * s.screenW];
+    uint32_t* to = &pix.At(img->x, static_cast<int>(img->y + y));
+    for (int64_t x = xFirst; x < xEnd; ++x) to[x] = 0xFF000000u | (from[x1 + x] & 0x00FFFFFFu);
   }
   return 0;
 }

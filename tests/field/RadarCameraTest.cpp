@@ -60,9 +60,48 @@ TEST_F(RadarCameraTest, TheRadarModeChoosesTheFrameAndTheGrid) {
     EXPECT_EQ(draws, c.draws);
     EXPECT_EQ(fieldMap.radarBlink, c.draws.empty() ? 0 : 1) << "the counters run while drawn";
     if (!c.draws.empty()) {
-      EXPECT_EQ(Logged("DrawPixel").size(), 9u);
+      // The field's player mark has nine pixels; the driving test's car five and three.
+      EXPECT_EQ(Logged("DrawPixel").size(), c.scene == 5 ? 8u : 9u);
     }
     EXPECT_EQ(kit::State().draw.blendMode, kBlendNone);
+  }
+}
+
+TEST_F(RadarCameraTest, TheDrivingTestsRadarMarksTheCarAndItsHeading) {
+  // The car on tile (100, 40): (240 + 8 + 25, 168 + 10). The heading dots lie at the pulse
+  // radius 3, 4.5 and 6, each coordinate truncated; the game's degree constant is a little
+  // short, so a dot due west lands a pixel up and one due east a pixel short.
+  const struct {
+    double heading;
+    int timed;
+    std::vector<std::pair<int, int>> dots;
+  } cases[] = {
+      {0, 0, {{273, 175}, {273, 173}, {273, 172}}},
+      {90, 0, {{270, 177}, {268, 177}, {267, 177}}},
+      {180, 1, {{272, 180}, {272, 182}, {272, 183}}},
+      {270, 4742, {{275, 178}, {277, 178}, {278, 178}}},
+      {45, 0, {{270, 175}, {269, 174}, {268, 173}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "heading " << c.heading << " timed " << c.timed);
+    Fresh();
+    SceneId = 5;
+    drivingTest.carX = 100.5;
+    drivingTest.carY = 40.5;
+    drivingTest.heading = c.heading;
+    drivingTest.timedState = c.timed;
+    fieldMap.radarPulse = 3;
+    fieldMap.radarList[0] = {5, 6, 0};
+    fieldMap.DrawRadar();
+    const long long colour = c.timed ? 0xFFFFFF : 0xC41010;
+    std::vector<std::vector<long long>> expected = {
+        {273, 178, colour}, {272, 178, colour}, {274, 178, colour}, {273, 177, colour},
+        {273, 179, colour}};
+    for (const auto& [x, y] : c.dots) expected.push_back({x, y, colour});
+    expected.push_back({253, 174, 0x404040});  // the marker, grey at blink 0
+    std::vector<std::vector<long long>> pixels;
+    for (const Call& p : Logged("DrawPixel")) pixels.push_back(p.args);
+    EXPECT_EQ(pixels, expected);
   }
 }
 
@@ -220,6 +259,40 @@ TEST_F(RadarCameraTest, TheCameraFollowsThePlayerByItsRules) {
       EXPECT_EQ(f.scrollX, e.scrollX);
       EXPECT_EQ(f.scrollY, e.scrollY);
     }
+  }
+}
+
+TEST_F(RadarCameraTest, InTheDrivingTestTheCameraSitsOnTheCarAtOnce) {
+  const struct {
+    int scene;
+    double carX, carY;
+    int hold;
+    double centreX, centreY;
+    int scrollX, scrollY;
+  } cases[] = {
+      {5, 40.75, 60.25, 0, 40.25, 59.75, -4, 4},
+      // Far from where the camera was, with no easing.
+      {5, 100.5, 40.5, 0, 100.0, 40.0, -8, -8},
+      {5, 0.5, 255.5, 0, 0.0, 255.0, -8, -8},
+      // Held by a script, it stays.
+      {5, 100.5, 40.5, 1, 20.5, 30.5, 0, 0},
+      // Out of the driving test the car means nothing to it: the player stands on (20, 30).
+      {0, 100.5, 40.5, 0, 20.5, 30.5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scene " << c.scene << " car " << c.carX << ", " << c.carY);
+    Fresh();
+    SceneId = c.scene;
+    drivingTest.carX = c.carX;
+    drivingTest.carY = c.carY;
+    fieldMap.cameraHold = static_cast<uint8_t>(c.hold);
+    fieldMap.UpdateCamera();
+    EXPECT_DOUBLE_EQ(fieldMap.cameraCentreX, c.centreX);
+    EXPECT_DOUBLE_EQ(fieldMap.cameraCentreY, c.centreY);
+    EXPECT_EQ(fieldMap.cameraCellX, static_cast<int>(c.centreX));
+    EXPECT_EQ(fieldMap.cameraCellY, static_cast<int>(c.centreY));
+    EXPECT_EQ(fieldMap.scrollX, c.scrollX);
+    EXPECT_EQ(fieldMap.scrollY, c.scrollY);
   }
 }
 
