@@ -211,6 +211,9 @@ class MenuSystem {
   void DrawSellAdditions();
   // Concoction (41-43) and the repair shop (60-64) (MenuSystem_Workshop.cpp).
   // -- workshop operations here --
+  // Right or R to the next present member, left or L to the previous, each key looked at on
+  // its own: the stepping of the slot screens and of the repair screen. Whether any stepped.
+  bool StepMemberByKeys();
   void UpdateConcoction();
   void UpdateConcoctResult();
   void UpdateConcoctConfirm();

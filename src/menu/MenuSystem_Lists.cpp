@@ -26,7 +26,8 @@ bool MenuSystem::MoveInTwoColumns(int16_t& cursor, int n, bool withPages) {
   if (Repeated(kRight) && c < n - 1) c += 1;
   if (Repeated(kLeft) && c >= 1) c -= 1;
   if (withPages) {
-    if (Repeated(kR)) c = c < n - kPage ? c + kPage : n - 1;
+    // A list of no entries keeps its cursor on place 0.
+    if (Repeated(kR)) c = c < n - kPage ? c + kPage : std::max(n - 1, 0);
     if (Repeated(kL)) c = c >= kPage ? c - kPage : 0;
   }
   cursor = static_cast<int16_t>(c);

@@ -206,12 +206,7 @@ void MenuSystem::UpdateMemberSlots() {
   slotCursor[m] = static_cast<int16_t>(s);
 
   if (picked < 0) {
-    const int steps[4][2] = {{kRight, 1}, {kR, 1}, {kLeft, -1}, {kL, -1}};
-    for (const auto& [button, forward] : steps) {
-      if (!Pressed(button)) continue;
-      StepMemberCursor(forward);
-      UnequipHoldCount = kHoldIdle;
-    }
+    if (StepMemberByKeys()) UnequipHoldCount = kHoldIdle;
     m = ClampedMember(memberCursor);
     s = ClampedSlot(slotCursor[m]);
   }
@@ -245,6 +240,17 @@ void MenuSystem::UpdateMemberSlots() {
     soundEffectBank.Play(kConfirmSound);
   }
   ApplyUnequipHold(m, s);
+}
+
+bool MenuSystem::StepMemberByKeys() {
+  static constexpr int kSteps[4][2] = {{kRight, 1}, {kR, 1}, {kLeft, -1}, {kL, -1}};
+  bool stepped = false;
+  for (const auto& [button, forward] : kSteps) {
+    if (!Pressed(button)) continue;
+    StepMemberCursor(forward);
+    stepped = true;
+  }
+  return stepped;
 }
 
 void MenuSystem::PickSlot(int m, int s) {

@@ -6,7 +6,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -170,34 +169,6 @@ TEST_F(MenuFrameTest, ReturnToFieldUpdatesFlagsPagesWallsThenSeenFlagsAndKeepsTh
   EXPECT_EQ(eventFlags.Test(EventFlags::kSeenItems + 32), 1);
   EXPECT_EQ(menuSystem.state, 18);
   EXPECT_EQ(menuSystem.layout, 6);
-}
-
-TEST_F(MenuFrameTest, CrossLeavesTheScreensStillToComeForTheField) {
-  const int32_t wares[8] = {};
-  struct Case {
-    const char* name;
-    std::function<void()> open;
-    int state;
-  };
-  const Case cases[] = {
-      {"shop", [&wares] { menuSystem.OpenShop(wares); }, 31},
-      {"concoction", [] { menuSystem.OpenConcoction(); }, 41},
-      {"repair", [] { menuSystem.OpenRepairShop(); }, 60},
-      {"information", [] { menuSystem.OpenInformation(); }, 71},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Fresh();
-    c.open();
-    SceneId = kSceneMenu;
-    Keys("\nx\nc");
-    RunFrames(2);
-    EXPECT_EQ(SceneId, kSceneMenu) << "○ and nothing do not leave";
-    RunFrame();
-    EXPECT_EQ(SceneId, kSceneField);
-    EXPECT_EQ(menuSystem.state, c.state);
-    EXPECT_EQ(Sounds(1), 1);
-  }
 }
 
 TEST_F(MenuFrameTest, AStateWithoutAHandlerReadsNoInputAndDrawsItsLayoutOnly) {

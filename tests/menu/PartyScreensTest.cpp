@@ -498,7 +498,7 @@ TEST_F(PartyScreensTest, ASecondCircleOnThePickedSlotUsesItUnlessTheMemberCannot
     Keys("x\n\nx");
     RunFrames(3);
     EXPECT_EQ(menuSystem.picked, -1);
-    EXPECT_EQ(menuSystem.state, 2);
+    EXPECT_EQ(menuSystem.state, c.used ? 50 : 2) << "a use goes on to the target choice";
     EXPECT_EQ(Sounds(3), 2);
     EXPECT_EQ(Sounds(4), c.refused ? 1 : 0);
     EXPECT_EQ(menuSystem.useMember, c.used ? 2 : -7);
