@@ -2,9 +2,9 @@
 // read and which lines and hands are shown, `layout` what is drawn. The operations are spread
 // over files by area: MenuSystem.cpp (construction, openers, the way out, cursors, lines and
 // the cursor file), MenuSystem_Frame.cpp (the frame, the state and layout tables, the line
-// windows, the shake and the exits of the screens still to come), MenuSystem_Lists.cpp (the
-// conventions every screen shares), MenuSystem_Jump.cpp, MenuSystem_Slots.cpp,
-// MenuSystem_NameEntry.cpp, MenuSystem_Party.cpp and MenuSystem_Items.cpp.
+// windows and the shake), MenuSystem_Lists.cpp (the conventions every screen shares),
+// MenuSystem_Jump.cpp, MenuSystem_Slots.cpp, MenuSystem_NameEntry.cpp, MenuSystem_Party.cpp,
+// MenuSystem_Items.cpp, MenuSystem_Use.cpp, MenuSystem_Shop.cpp and MenuSystem_Workshop.cpp.
 #pragma once
 
 #include <cstdint>
@@ -114,7 +114,6 @@ class MenuSystem {
   static void ResetTint();
 
   // ---- the screens ----
-  void ExitToField();
   void UpdateJumpModes();
   void UpdateJumpList();
   void LinesJumpModes();
@@ -198,6 +197,7 @@ class MenuSystem {
   void UpdateBuying();
   void UpdateSelling();
   void UpdateCatalog();
+  // Only × leaves the information screen, for the field.
   void UpdateInformation();
   void LinesShopMenu();
   void LinesBuying();

@@ -149,9 +149,3 @@ void MenuSystem::DrawShake() {
   --shakeFrames;
   SetBlendMode(kBlendNone, 256);
 }
-
-void MenuSystem::ExitToField() {
-  if (!Pressed(kCross)) return;
-  soundEffectBank.Play(kBackSound);
-  ReturnToField();
-}

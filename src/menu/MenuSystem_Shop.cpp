@@ -234,7 +234,11 @@ void MenuSystem::LinesCatalog() {
 
 // ---- state 71 ----
 
-void MenuSystem::UpdateInformation() { ExitToField(); }
+void MenuSystem::UpdateInformation() {
+  if (!Pressed(kCross)) return;
+  Play(kBackSound);
+  ReturnToField();
+}
 
 void MenuSystem::LinesInformation() {
   SetLineText(0, "じょうほう");
