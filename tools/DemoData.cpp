@@ -7,6 +7,7 @@
 #include <string>
 
 #include "demo/DemoBattle.h"
+#include "demo/DemoDriving.h"
 #include "demo/DemoEffects.h"
 #include "demo/DemoField.h"
 #include "demo/DemoImages.h"
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
   if (!demo::WriteDemoImages(dir, error) || !demo::WriteDemoSounds(dir, error) ||
       !demo::WriteDemoTables(dir, error) || !demo::WriteDemoField(dir, error) ||
       !demo::WriteDemoSaves(dir, error) || !demo::WriteDemoTitle(dir, error) ||
-      !demo::WriteDemoBattle(dir, error) || !demo::WriteDemoEffects(dir, error)) {
+      !demo::WriteDemoBattle(dir, error) || !demo::WriteDemoEffects(dir, error) ||
+      !demo::WriteDemoDriving(dir, error)) {
     std::fprintf(stderr, "pelto_demo_data: %s\n", error.c_str());
     return 1;
   }

@@ -4,17 +4,20 @@
 //
 //   pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12] [--out DIR]
 //                  [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]] [--flags N,...]
-//                  [--messages FILE]
+//                  [--items ID,...] [--entries E,...] [--messages FILE]
 //
 // --warp starts on the field of that map instead of the title; --flags adds the state of
-// those event flags to the report; --messages writes every text a message window or notice
-// opened with, one a line as UTF-8 after the index of the first frame it presents (line breaks
-// of the text stay the full-width yen sign).
+// those event flags to the report; --items adds how many inventory entries (0-63) hold each
+// item id; --entries adds the value (uses or durability) of each inventory entry; --messages
+// writes every text a message window or notice opened with, one a line as UTF-8 after the
+// index of the first frame it presents (line breaks of the text stay the full-width yen sign).
 //
-// The report names the scene and the state of each scene's machine, the party, the player's
-// place on the field, and the battle: battleState, enemyCount and round of the battle last
-// started (left as they were once it is over), the game's counters of battles ended,
-// escapes and wipe-outs, and the party's cash.
+// The report names the scene and the state of each scene's machine, the party with every
+// member's HP, the player's place on the field, and the battle: battleState, enemyCount and
+// round of the battle last started (left as they were once it is over), the game's counters
+// of battles ended, escapes and wipe-outs, the party's cash and the count of each of the
+// twenty materials, so that a route through the shops can be checked by what it bought, sold,
+// mended, used or concocted.
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
@@ -43,13 +46,17 @@ int Usage() {
   std::fprintf(stderr,
                "usage: pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12]"
                " [--out DIR] [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]]"
-               " [--flags N,...] [--messages FILE]\n"
+               " [--flags N,...] [--items ID,...] [--entries E,...] [--messages FILE]\n"
                "The report (standard output, or the --report file) is one \"key value\" a line:"
                " result scene titleState frames presented quit menuState menuLayout party"
-               " member0Hp member0MaxHp map playerX playerY playerDir steps battles eventRunning"
-               " eventNumber battleState enemyCount round battleCount escapeCount wipeOutCount"
-               " cash,"
-               " then flagN for each --flags N and audio_frames with --audio.\n");
+               " member0Hp member0MaxHp member1Hp member2Hp member3Hp map playerX playerY"
+               " playerDir steps battles eventRunning eventNumber battleState enemyCount round"
+               " battleCount escapeCount wipeOutCount cash drivingTimedState drivingTimerFrames,"
+               " materialK (the count of material K)"
+               " for K 0-19, then flagN for each --flags N (0-32767), itemCountID (inventory"
+               " entries 0-63 that hold the item) for each --items ID (0-779), entryValueE (the"
+               " value of inventory entry E) for each --entries E (0-63) and audio_frames with"
+               " --audio.\n");
   return 2;
 }
 
@@ -123,7 +130,7 @@ int main(int argc, char** argv) {
   if (!std::filesystem::is_directory(dataDir, ec)) return Usage();
   long frames = 600;
   std::set<int> save;
-  std::vector<int> warp, flags;
+  std::vector<int> warp, flags, items, entries;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -144,6 +151,10 @@ int main(int argc, char** argv) {
         return Usage();
     } else if (arg == "--flags") {
       if (!ParseIntList(value, 0, 32767, flags)) return Usage();
+    } else if (arg == "--items") {
+      if (!ParseIntList(value, 0, GameData::kItems - 1, items)) return Usage();
+    } else if (arg == "--entries") {
+      if (!ParseIntList(value, 0, GameData::kUsedInventory - 1, entries)) return Usage();
     } else if (arg == "--out") {
       outDir = value;
     } else if (arg == "--report") {
@@ -240,6 +251,8 @@ int main(int argc, char** argv) {
   report << "party " << present << "\n"
          << "member0Hp " << gameData.members[0].ints[PartyMember::kHp] << "\n"
          << "member0MaxHp " << gameData.members[0].ints[PartyMember::kMaxHp] << "\n";
+  for (int k = 1; k < GameData::kMembers; ++k)
+    report << "member" << k << "Hp " << gameData.members[k].ints[PartyMember::kHp] << "\n";
   const FieldActor& player = fieldMap.actors[0];
   report << "map " << gameData.currentMap() << "\n"
          << "playerX " << player.cellX << "\n"
@@ -258,7 +271,21 @@ int main(int argc, char** argv) {
          << "escapeCount " << gameData.escapeCount() << "\n"
          << "wipeOutCount " << gameData.wipeOutCount() << "\n"
          << "cash " << gameData.cash() << "\n";
+  // The driving test: 0 free drive, 1 timed drive not started, 4742 running; and the frames
+  // its timer has counted, so that a lap a script drives can be timed.
+  report << "drivingTimedState " << drivingTest.timedState << "\n"
+         << "drivingTimerFrames " << drivingTest.timerFrames << "\n";
+  for (int k = 0; k < GameData::kMaterialKinds; ++k)
+    report << "material" << k << " " << gameData.materials[k].count << "\n";
   for (int n : flags) report << "flag" << n << " " << eventFlags.Test(n) << "\n";
+  for (int id : items) {
+    const InventoryEntry* inventory = gameData.inventory;
+    report << "itemCount" << id << " "
+           << std::count_if(inventory, inventory + GameData::kUsedInventory,
+                            [id](const InventoryEntry& e) { return e.id == id; })
+           << "\n";
+  }
+  for (int e : entries) report << "entryValue" << e << " " << gameData.inventory[e].value << "\n";
   if (!audioPath.empty()) report << "audio_frames " << audio.Frames() << "\n";
   if (reportPath.empty()) {
     std::fputs(report.str().c_str(), stdout);

@@ -137,6 +137,11 @@ TEST_F(RunnerTest, BadCommandLinesAreRefusedWithTheUsage) {
       {"warp facing no direction", data + " --warp 33,1,1,4"},
       {"warp without a cell", data + " --warp 33"},
       {"a flag beyond 32767", data + " --flags 1,32768"},
+      {"an item beyond 779", data + " --items 1,780"},
+      {"a negative item", data + " --items -1"},
+      {"an item list with a gap", data + " --items 1,,2"},
+      {"an inventory entry beyond 63", data + " --entries 64"},
+      {"an entry that is not a number", data + " --entries 2x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,8 +195,8 @@ TEST_F(RunnerTest, WarpStartsOnTheFieldOfTheDemoMap) {
 }
 
 TEST_F(RunnerTest, TheUsageNamesEveryReportKeyAndTheBattleKeysStartAtZero) {
-  std::map<std::string, long> report =
-      Run("", 3, "0", " --flags 7 --audio '" + (dir_ / "run.wav").string() + "'");
+  std::map<std::string, long> report = Run(
+      "", 3, "0", " --flags 7 --items 5 --entries 9 --audio '" + (dir_ / "run.wav").string() + "'");
   EXPECT_EQ(exitCode_, 0);
   const std::string err = (dir_ / "usage.txt").string();
   std::system(("'" + std::string(PELTO_HEADLESS_RUNNER) + "' --help 2>'" + err + "'").c_str());
@@ -207,10 +212,35 @@ TEST_F(RunnerTest, TheUsageNamesEveryReportKeyAndTheBattleKeysStartAtZero) {
       word.clear();
     }
   }
-  ASSERT_EQ(report.count("flag7"), 1u);
-  EXPECT_EQ(words.count("flagN"), 1u);
+  // Keys numbered by an option or by a range are named in the usage by their pattern.
+  const auto numberedBy = [](const std::string& key, const std::string& prefix) {
+    return key.rfind(prefix, 0) == 0 && key.size() > prefix.size() &&
+           std::isdigit(static_cast<unsigned char>(key[prefix.size()]));
+  };
+  const struct {
+    const char* prefix;
+    const char* pattern;
+    size_t keys;
+  } patterns[] = {{"flag", "flagN", 1},
+                  {"itemCount", "itemCountID", 1},
+                  {"entryValue", "entryValueE", 1},
+                  {"material", "materialK", 20}};
+  std::set<std::string> numbered;
+  for (const auto& p : patterns) {
+    SCOPED_TRACE(p.pattern);
+    EXPECT_EQ(words.count(p.pattern), 1u);
+    size_t keys = 0;
+    for (const auto& [key, value] : report)
+      if (numberedBy(key, p.prefix)) {
+        ++keys;
+        numbered.insert(key);
+      }
+    EXPECT_EQ(keys, p.keys);
+  }
+  for (const char* key : {"flag7", "itemCount5", "entryValue9", "material0", "material19"})
+    EXPECT_EQ(numbered.count(key), 1u) << key;
   for (const auto& [key, value] : report) {
-    if (key == "flag7") continue;
+    if (numbered.count(key)) continue;
     EXPECT_EQ(words.count(key), 1u) << key << " is reported but not in the usage";
   }
   // Before any battle: the battle's fields as at program start and no battle counted.
@@ -378,6 +408,82 @@ TEST_F(RunnerTest, ContinueLoadsTheDemoSlotUnderTheCursor) {
   EXPECT_EQ(report["playerX"], 115);
   EXPECT_EQ(report["playerY"], 132);
   EXPECT_EQ(report["party"], 2) << "the slot's party, not a new game's";
+}
+
+// Title: ○ to the menu (on CONTINUE), ○ to the load screen, down twice to the third slot (the
+// demo's stocked save) and ○; then ○ on each of the house's two entry messages.
+const char kLoadStockedSlot[] = "20\nx\n5\nx\n20\ndown\n5\ndown\n5\nx\n60\nx\n5\nx\n10\n";
+
+TEST_F(RunnerTest, TheStockedSlotsPartyPocketsAndMaterialsAreReported) {
+  ASSERT_TRUE(WriteDemo());
+  std::map<std::string, long> report = Run(kLoadStockedSlot, 140, "0",
+                                           " --items 0,1,2,40,41,121,133,145,340,779"
+                                           " --entries 0,2,6,10,12,13,63");
+  EXPECT_EQ(exitCode_, 0);
+  ASSERT_EQ(report["scene"], 0);
+  EXPECT_EQ(report["map"], 33);
+  EXPECT_EQ(report["party"], 3);
+  EXPECT_EQ(report["cash"], 4321);
+  // The stocked save's tables: HP as stored (the fourth member is absent), thirteen inventory
+  // entries in use, materials 0, 1, 2 and 5.
+  const struct {
+    const char* key;
+    long value;
+  } keys[] = {
+      {"member0Hp", 60},    {"member1Hp", 175},    {"member2Hp", 300},   {"member3Hp", 198},
+      {"itemCount0", 64 - 13},  // the empty entries
+      {"itemCount1", 3},    {"itemCount2", 2},     {"itemCount40", 1},   {"itemCount41", 1},
+      {"itemCount121", 1},  // the equipped bat is not in the inventory
+      {"itemCount133", 1},  {"itemCount145", 1},
+      {"itemCount340", 0},  // an ESP, in the stock
+      {"itemCount779", 0},  {"entryValue0", 1},    {"entryValue2", 10},  {"entryValue6", 60},
+      {"entryValue10", 1},  {"entryValue12", 20},  {"entryValue13", 0},  {"entryValue63", 0},
+      {"material0", 3},     {"material1", 1},      {"material2", 2},     {"material3", 0},
+      {"material4", 0},     {"material5", 5},      {"material19", 0},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    ASSERT_EQ(report.count(k.key), 1u);
+    EXPECT_EQ(report[k.key], k.value);
+  }
+}
+
+// From the stocked slot's start at (115, 132), facing down: the walks to the shopkeeper across
+// the booth's counter and to the three keepers across the workshop row's counter; ○ to talk
+// and ○ on each line of the greeting opens the screen.
+TEST_F(RunnerTest, TheStockedSlotWalksToEachShopAndOpensItsScreen) {
+  ASSERT_TRUE(WriteDemo());
+  const struct {
+    const char* what;
+    const char* walk;  // eight frames a cell
+    int greetingLines;
+    long x, y, dir, event, state, layout;
+  } walks[] = {
+      {"shopkeeper: up 4, left 6, turn up", "32 up\n48 left\n2 up\n", 1, 109, 128, 1, 5, 31, 7},
+      {"concoction: up 2, right 5", "16 up\n40 right\n", 2, 120, 130, 2, 6, 41, 8},
+      {"repair: down 1, right 5", "8 down\n40 right\n", 1, 120, 133, 2, 7, 60, 10},
+      {"information: down 4, right 5", "32 down\n40 right\n", 1, 120, 136, 2, 8, 71, 12},
+  };
+  for (const auto& w : walks) {
+    SCOPED_TRACE(w.what);
+    // The load screen remembers its cursor between runs.
+    fs::remove(dir_ / "data" / "system" / "filecursor.sav");
+    std::string script = std::string(kLoadStockedSlot) + w.walk + "4\nx\n";
+    for (int line = 0; line < w.greetingLines; ++line) script += "10\nx\n";
+    script += "4\n";
+    std::map<std::string, long> report = Run(script, 260, "0");
+    EXPECT_EQ(exitCode_, 0);
+    EXPECT_EQ(report["map"], 33);
+    EXPECT_EQ(report["playerX"], w.x);
+    EXPECT_EQ(report["playerY"], w.y);
+    EXPECT_EQ(report["playerDir"], w.dir);
+    EXPECT_EQ(report["steps"], std::abs(w.x - 115) + std::abs(w.y - 132));
+    EXPECT_EQ(report["scene"], 1) << "the screen is open";
+    EXPECT_EQ(report["eventNumber"], w.event) << "the keeper's own event";
+    EXPECT_EQ(report["eventRunning"], 1) << "it goes on once the screen closes";
+    EXPECT_EQ(report["menuState"], w.state);
+    EXPECT_EQ(report["menuLayout"], w.layout);
+  }
 }
 
 }  // namespace

@@ -519,7 +519,7 @@ TEST(DemoSavesTest, TheStockedSlotFillsEveryMenuList) {
   EXPECT_EQ(c->inventory[1].id, 2);
   EXPECT_EQ(c->inventory[2].id, 133);
   EXPECT_EQ(c->inventory[9].id, 285);
-  EXPECT_EQ(c->inventory[10].id, 0);
+  EXPECT_EQ(c->inventory[13].id, 0);
 }
 
 }  // namespace

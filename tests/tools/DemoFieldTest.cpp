@@ -75,7 +75,7 @@ TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
   const struct {
     int map, x, y, events, doorX, doorY, open;
   } cases[] = {
-      {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 5, 115, 140, 0},
+      {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0},
       {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 4, 128, 118, 1},
   };
   for (const auto& c : cases) {
@@ -166,7 +166,7 @@ TEST_F(DemoFieldTest, TheSheetHoldsThePartyAndTheTownsfolkInEveryDirection) {
                      << "character " << c << " direction " << d << " frame " << f);
         EXPECT_GT(InkOf(fieldMap.chipImages[kTileChips + c * 16 + d * 4 + f]), 60);
       }
-  EXPECT_EQ(InkOf(fieldMap.chipImages[kTileChips + 7 * 16]), 0) << "character 7 is not drawn";
+  EXPECT_EQ(InkOf(fieldMap.chipImages[kTileChips + 10 * 16]), 0) << "character 10 is not drawn";
   for (int* images : {fieldMap.ringImages, fieldMap.breakImages, fieldMap.telepathyImages,
                       fieldMap.radarImages, fieldMap.cameraImages})
     EXPECT_NE(images[0], -1);

@@ -112,6 +112,14 @@ MapFileContents DemoHouse() {
   plate[EventPage::kBoxMinY] = plate[EventPage::kBoxMaxY] = 135;
   // 4: the shopkeeper behind the counter, spoken to across it.
   Character(m.PlaceEvent(4, 109, 126), 6, kDown, kStandsStill, 109, 126, 109, 126, kAction, 5);
+  // The workshop row along the east wall: one long counter with the concoction stand, the
+  // repair shop and the information desk behind it, each spoken to across it. The wall
+  // above closes the keepers' side, so nobody walks round behind the counter.
+  Fill(m, 121, 128, 121, 139, kTileCounter);
+  Fill(m, 122, 128, 123, 128, kTileWall);
+  for (const WorkshopKeeper& k : kWorkshopKeepers)
+    Character(m.PlaceEvent(k.event, kWorkshopKeeperX, k.y), k.sprite, kLeft, kStandsStill,
+              kWorkshopKeeperX, k.y, kWorkshopKeeperX, k.y, kAction, k.script);
 
   Texts(m, "デモのまち", "demo33.scr");
   return m;
@@ -162,7 +170,8 @@ bool WriteDemoField(const fs::path& dataDir, std::string& error) {
          WritePng(system / "telep.png", TelepathyFrames(), error) &&
          WritePng(img / "lader.png", RadarFrames(), error) &&
          WritePng(img / "camera.png", CameraIcons(), error) &&
-         WritePng(system / "system0.png", NothingChip(), error) && WriteDemoScripts(dataDir, error);
+         WritePng(system / "system0.png", NothingChip(), error) &&
+         WritePng(img / "arcmap.png", AreaMapPicture(), error) && WriteDemoScripts(dataDir, error);
 }
 
 }  // namespace demo

@@ -1,6 +1,7 @@
-// The demo's field: a tileset with its tile definitions, maps 33 (a house) and 34 (a meadow),
-// the character sprite sheet, the field's fixed pictures and the maps' event scripts
-// (map\demo33.scr, map\demo34.scr, DemoScripts.h).
+// The demo's field: a tileset with its tile definitions, maps 33 (a house with a shop and a
+// workshop row) and 34 (a meadow), the character sprite sheet, the field's fixed pictures, the
+// area map's picture and the maps' event scripts (map\demo33.scr, map\demo34.scr,
+// DemoScripts.h).
 #pragma once
 
 #include <cstdint>
@@ -33,14 +34,28 @@ enum DemoTile : int16_t {
   kDemoTileCount = 9,
 };
 
-// The characters the sprite sheet holds: the two townsfolk and the party's four.
-inline constexpr int kDemoCharacters[] = {5, 6, 34, 35, 36, 37};
+// The characters the sprite sheet holds: the two townsfolk, the three keepers of the
+// workshop row and the party's four.
+inline constexpr int kDemoCharacters[] = {5, 6, 7, 8, 9, 34, 35, 36, 37};
+
+// The house's shopkeeper (event 4, script 5) stands behind the booth's counter at (109, 126)
+// and is spoken to from (109, 128). The workshop row's keepers stand behind the long counter
+// in column 121 and are spoken to from column 120, facing right.
+inline constexpr int kWorkshopKeeperX = 122;
+struct WorkshopKeeper {
+  int event, script, sprite, y;
+};
+inline constexpr WorkshopKeeper kWorkshopKeepers[] = {
+    {5, 6, 7, 130},  // the concoction stand
+    {6, 7, 8, 133},  // the repair shop
+    {7, 8, 9, 136},  // the information desk
+};
 
 // Writes under dataDir: img/black.png, img/demotiles.png, map/demo.tdf, map/demo33.map,
 // map/demo34.map, system/chargrp.png and the field pictures (img/edge_l1.png, img/edge_r1.png,
 // img/wakka.bmp, img/fldbreak.png, system/telep.png, img/lader.png, img/camera.png,
-// system/system0.png, map/demo33.scr, map/demo34.scr). False with a message when a file
-// cannot be written.
+// system/system0.png, img/arcmap.png, map/demo33.scr, map/demo34.scr). False with a message
+// when a file cannot be written.
 bool WriteDemoField(const std::filesystem::path& dataDir, std::string& error);
 
 // The parts, for tests.
@@ -60,5 +75,8 @@ Pixmap BreakFrames();           // 768 x 96: 8 frames
 Pixmap TelepathyFrames();       // 192 x 16: 4 frames
 Pixmap RadarFrames();           // 160 x 80: the frame, then the grid
 Pixmap CameraIcons();           // 64 x 32: centred camera over the looking-ahead one
+// 320 x 240, shown whole over the screen by the area-map item: the meadow and the house with
+// their characters and the way between their doors.
+Pixmap AreaMapPicture();
 
 }  // namespace demo

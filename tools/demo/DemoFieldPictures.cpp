@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoDriving.h"
 #include "demo/DemoField.h"
 
 namespace demo {
@@ -111,6 +112,12 @@ Looks LooksOf(int character) {
       return {0x6A4020, 0x4080C0, 0x404060};
     case 6:
       return {0xC06030, 0xC04060, 0x703048};
+    case 7:  // the concoction stand's keeper, in a chemist's white
+      return {0x30A060, 0xE8E8E0, 0x506070};
+    case 8:  // the repairman, in overalls
+      return {0x282828, 0xB07830, 0x304878};
+    case 9:  // the information desk's clerk
+      return {0x402850, 0x30A0A8, 0x303848};
     case 34:
       return {0x302018, 0xE05030, 0x3050A0};
     case 35:
@@ -181,6 +188,7 @@ Pixmap DemoTileset() {
   CounterChip(p, x, y);
   ChipOrigin(kChipTree, x, y);
   TreeChip(p, x, y);
+  DrawTrackChips(p);
   return p;
 }
 
@@ -206,6 +214,7 @@ std::vector<TileDef> DemoTileDefs() {
   water.frameCount = 4;
   water.delayIndex = 7;  // each frame shown for 8 field frames
   for (int f = 0; f < 4; ++f) water.chips[f] = static_cast<int16_t>(kChipWater + f);
+  AddTrackTileDefs(rows);
   return rows;
 }
 
@@ -300,6 +309,76 @@ Pixmap CameraIcons() {
                   0xF0D060);
     }
   }
+  return p;
+}
+
+Pixmap AreaMapPicture() {
+  constexpr uint32_t kPaper = 0xE4D4A8, kInk = 0x5A3C20, kPath = 0xB03028;
+  Pixmap p = Blank(320, 240, kPaper);
+  FillRect(p, 0, 0, 320, 4, kInk);
+  FillRect(p, 0, 236, 320, 4, kInk);
+  FillRect(p, 0, 0, 4, 240, kInk);
+  FillRect(p, 316, 0, 4, 240, kInk);
+  FillRect(p, 7, 7, 306, 1, kInk);
+  FillRect(p, 7, 232, 306, 1, kInk);
+  FillRect(p, 7, 7, 1, 226, kInk);
+  FillRect(p, 312, 7, 1, 226, kInk);
+
+  // Each map drawn cell by cell in a flat colour per tile, its characters as dots; the
+  // meadow on the left, the house it holds as an inset on the right.
+  constexpr int kCell = 6;
+  struct Sheet {
+    encoders::MapFileContents map;
+    int x0, y0, x1, y1;  // the cells drawn
+    int left, top;       // where they go
+  };
+  Sheet sheets[] = {{DemoMeadow(), 115, 111, 141, 135, 14, 50},
+                          {DemoHouse(), 106, 124, 124, 140, 190, 96}};
+  const auto colourOf = [](int tile) -> uint32_t {
+    switch (tile) {
+      case kTileFloor: return 0xB88A58;
+      case kTileWall: return 0x585868;
+      case kTileDoor: return 0xA05A28;
+      case kTilePlate: return 0xB8B8C8;
+      case kTileWater: return 0x3868C8;
+      case kTileGrass: return 0x68A850;
+      case kTileCounter: return 0x7A4A20;
+      case kTileTree: return 0x2A6A32;
+      default: return 0;
+    }
+  };
+  int doorX[2] = {}, doorY[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    Sheet& s = sheets[k];
+    for (int y = s.y0; y <= s.y1; ++y)
+      for (int x = s.x0; x <= s.x1; ++x)
+        if (const uint32_t c = colourOf(s.map.Tile(0, x, y)); c != 0)
+          FillRect(p, s.left + (x - s.x0) * kCell, s.top + (y - s.y0) * kCell, kCell, kCell, c);
+    for (int e = 1; e < kEventRecords; ++e) {
+      const int16_t* f = s.map.Page(e, 0);
+      const int x = f[EventPage::kX], y = f[EventPage::kY];
+      if (x < s.x0 || x > s.x1 || y < s.y0 || y > s.y1) continue;
+      const double cx = s.left + (x - s.x0 + 0.5) * kCell, cy = s.top + (y - s.y0 + 0.5) * kCell;
+      if (f[EventPage::kKind] == 1) {  // the door
+        FillRect(p, s.left + (x - s.x0) * kCell, s.top + (y - s.y0) * kCell, kCell, kCell,
+                 colourOf(kTileDoor));
+        doorX[k] = static_cast<int>(cx);
+        doorY[k] = static_cast<int>(cy);
+      } else if (f[EventPage::kSprite] != 0) {
+        FillEllipse(p, cx, cy, 2.5, 2.5, 0xF0E8D0);
+        FillEllipse(p, cx, cy, 1.6, 1.6, 0xC83020);
+      }
+    }
+  }
+  // The way between the two doors, dashed.
+  const double dx = doorX[1] - doorX[0], dy = doorY[1] - doorY[0];
+  const double length = std::hypot(dx, dy);
+  for (double t = 0; t + 4 <= length; t += 8)
+    DrawLine(p, doorX[0] + dx * t / length, doorY[0] + dy * t / length,
+             doorX[0] + dx * (t + 4) / length, doorY[0] + dy * (t + 4) / length, 1.5, kPath);
+  // A compass needle pointing up, north.
+  FillPolygon(p, {{286, 16}, {292, 34}, {286, 30}, {280, 34}}, kInk);
+  FillPolygon(p, {{286, 52}, {280, 34}, {286, 38}, {292, 34}}, 0xA89070);
   return p;
 }
 

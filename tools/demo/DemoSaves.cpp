@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo/DemoField.h"
+#include "demo/DemoTables.h"
 #include "frame/TextRenderer.h"
 #include "gamedata/GameData.h"
 #include "platform/TextConv.h"
@@ -38,11 +39,12 @@ const DemoSlot kSlots[kDemoSlots] = {
      "デモのまち"},
 };
 
-// The stocked slot's belongings, so that every menu list has something to show: equipment
-// by member and slot (the bat worn down to 7 of its 60 uses; ESPs are paid in PP), the
-// inventory with consumables that work on the field and weapons, an ESP stock with counts of
-// none, one and more than its one digit can show, and the materials of the first recipe (0, 1,
-// 2) and one more.
+// The stocked slot's belongings, so that every menu list and every shop has something to show:
+// equipment by member and slot (the bat worn down to 7 of its 60 uses, a cheap repair; ESPs
+// are paid in PP), the inventory with consumables that work on the field, weapons (the pipe
+// worn down to 10 of 80, the silver blade to 20 of 60, a repair dearer than the cash), the
+// area map and the catalog, an ESP stock with counts of none, one and more than its one digit
+// can show, and the materials of the first recipe (0, 1, 2) and one more.
 struct Equipped {
   int member, slot;
   int16_t id, value;
@@ -56,6 +58,7 @@ constexpr Equipped kStockedEquipment[] = {
 };
 constexpr InventoryEntry kStockedInventory[] = {
     {1, 1}, {2, 1}, {133, 10}, {1, 1}, {161, 99}, {202, 40}, {121, 60}, {1, 1}, {2, 1}, {285, 40},
+    {kAreaMapItem, 1}, {kCatalogItem, 1}, {kSilverSwordItem, 20},
 };
 constexpr EspStockEntry kStockedEsp[] = {{340, 0}, {441, 12}, {388, 1}, {402, 3}};
 constexpr MaterialEntry kStockedMaterials[] = {{0, 3}, {1, 1}, {2, 2}, {5, 5}};

@@ -14,8 +14,9 @@ inline constexpr int kDemoSlots = 3;
 inline constexpr int kStockedSlot = 2;
 
 // The image of slot n (0-2): the members with the demo's sprites, a few items, JUMP point 32
-// at the map's entry cell; slot 2 adds three members' equipment, a fuller inventory, an ESP
-// stock, materials, ID cards 2 and 5 and a poisoned third member.
+// at the map's entry cell; slot 2 adds three members' equipment, a fuller inventory with worn
+// weapons, the area map and the catalog, an ESP stock, materials, ID cards 2 and 5, a hurt
+// first member and a poisoned third one.
 saveimage::Contents DemoSaveContents(int n);
 
 // Writes save/data00.dat.ico to data02.dat.ico and save/pelto.sav (sixteen records, slots

@@ -44,7 +44,24 @@ Lで リーダーを かえられるよ。
 *5 the shopkeeper, across the counter
 +1
 いらっしゃい! ゆっくり みていってね。
-@71,1,2,121,0,0,0,0,0
+# Medicine, antidote, a bat, a gap, a headband and a bracelet the stocked slot cannot pay.
+@71,1,2,121,0,202,290,0,0
+
+*6 the concoction stand of the workshop row
++1
+ここは ちょうごうや。
+ざいりょうを みっつ えらべば なにかが できるかもな。
+@72
+
+*7 the repair shop of the workshop row
++1
+しゅうりやだ。 いたんだ ぶきや ぼうぐを なおしてやるぜ。
+@73
+
+*8 the information desk of the workshop row
++1
+あんないじょへ ようこそ。 あなたの たびの きろくを おみせします。
+@74
 )";
 
 // The meadow (map 34): random battles from its enemy-party row, and the guard's battle.

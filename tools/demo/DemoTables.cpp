@@ -55,9 +55,12 @@ constexpr int32_t kElementCount = 7;
 constexpr int32_t kDefenceStat = 1;
 // Sound effects of the demo's list.
 enum : int32_t {
-  kHitSound = 9, kHardHitSound = 10, kHealSound = 12, kMagicSound = 13, kEscapeSound = 16,
-  kLaserSound = 20, kJumpSound = 21,
+  kOpenSound = 5, kHitSound = 9, kHardHitSound = 10, kHealSound = 12, kMagicSound = 13,
+  kItemSound = 15, kEscapeSound = 16, kLaserSound = 20, kJumpSound = 21,
 };
+// Field-use effects: what an item does when used from the menu.
+enum : int32_t { kHealHp = 1, kCurePoison = 19, kAreaMap = 21, kCatalog = 22 };
+constexpr int32_t kKeyItem = 4;
 // Slot animations. 36 jolts the target, 21 lifts it, 41 shakes it; 11 draws three bursts, 18
 // a glow; 22 rises away and, after a successful flight, empties the party's panels; 28 a
 // glow of its own.
@@ -136,12 +139,14 @@ std::vector<ItemTableRow> DemoItems() {
   std::vector<ItemTableRow> rows = {
       // Drop values: list 1 gives a row whose value is at most the drop value, list 2 one
       // whose value lies near it; drop values are spirits, a few points.
+      // Outside battle a medicine heals its power alone: there is no user whose stat counts.
       Item(1, "きずぐすり", "HPを＿30＿かいふくする。",
            {{kUses, 1}, {kPrice, 50}, {kCategory, 1}, {kRange, 1}, {kRestores, 1}, {kPower, 30},
-            {kMultiplier, 1}, {kEffect, 1}, {kFieldUse, 1}, {kDrop1, 2}, {kDrop2, 3}}),
+            {kMultiplier, 1}, {kEffect, 1}, {kSound, kHealSound}, {kFieldUse, kHealHp},
+            {kDrop1, 2}, {kDrop2, 3}}),
       Item(2, "どくけし", "どくを＿なおす。",
            {{kUses, 1}, {kPrice, 30}, {kCategory, 1}, {kRange, 1}, {kRestores, 1}, {kEffect, 5},
-            {kFieldUse, 2}, {kDrop1, 4}, {kDrop2, 5}}),
+            {kSound, kHealSound}, {kFieldUse, kCurePoison}, {kDrop1, 4}, {kDrop2, 5}}),
       // The enemies' actions. The attribute ids on a row are its user's resistances: only
       // the enemy named beside it uses the row.
       Item(10, "たいあたり", "からだごと＿ぶつかる。",
@@ -188,6 +193,11 @@ std::vector<ItemTableRow> DemoItems() {
             {kPower, 12}, {kMultiplier, 1}, {kEffect, kNoRule}, {kDependence, 3}, {kHits, 1},
             {kAnimation, kGlowAnimation}, {kSound, kHealSound}, {kRed, 128}, {kGreen, 255},
             {kBlue, 128}}),
+      // Key items used from the item list: they show something and are never spent.
+      Item(kAreaMapItem, "デモのちず", "デモの＿せかいを＿みわたせる＿ちず。",
+           {{kUses, 1}, {kCategory, kKeyItem}, {kSound, kItemSound}, {kFieldUse, kAreaMap}}),
+      Item(kCatalogItem, "アイテムずかん", "みたことの＿ある＿アイテムが＿のっている。",
+           {{kUses, 1}, {kCategory, kKeyItem}, {kSound, kOpenSound}, {kFieldUse, kCatalog}}),
       // Every combatant's twelfth command: it does nothing, costs nothing and is never
       // refused, so a turn can always be passed.
       Item(90, "ようすをみる", "なにもせず＿ようすを＿みる。",
@@ -202,6 +212,12 @@ std::vector<ItemTableRow> DemoItems() {
            {{kUses, 80}, {kPrice, 800}, {kCategory, 101}, {kAttack, 12}, {kPower, 16},
             {kMultiplier, 2}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
             {kSound, kHardHitSound}, {kDrop2, 16}}),
+      // A fine blade of a high repair tier: mending it costs more than a purse of a few
+      // thousand holds.
+      Item(kSilverSwordItem, "ぎんのつるぎ", "ぎんの＿けん。＿なおすには＿おかねが＿かかる。",
+           {{kUses, 60}, {kPrice, 2400}, {kCategory, 101}, {kAttack, 14}, {kPower, 20},
+            {kMultiplier, 10}, {kEffect, kPlainDamage}, {kHits, 1}, {kAnimation, kJoltAnimation},
+            {kSound, kHardHitSound}}),
       // A martial art, twice a use: (speed + attack) times 0.55 times the multiplier and a
       // factor that grows from about -0.5 on a fresh glove to 2 on its last use.
       Item(161, "グローブ", "こぶしを＿まもる＿グローブ。＿2かい＿なぐる。",
@@ -217,6 +233,9 @@ std::vector<ItemTableRow> DemoItems() {
             {kDrop2, 9}}),
       Item(285, "スニーカー", "はしりやすい＿くつ。",
            {{kUses, 40}, {kPrice, 180}, {kCategory, 204}, {kSpeed, 3}}),
+      // The shop's dearest ware, beyond the stocked save's cash.
+      Item(kBraceletItem, "きんのうでわ", "きんいろに＿かがやく＿うでわ。",
+           {{kUses, 40}, {kPrice, 9800}, {kCategory, 206}, {kDefence, 2}, {kSpirit, 3}}),
       Item(331, "ヒール", "なかまの＿HPを＿かいふくする。",
            {{kUses, kPp}, {kPpCost, 4}, {kCategory, kAbility}, {kRange, kOneAlly},
             {kRestores, 1}, {kPower, 40}, {kMultiplier, 2}, {kEffect, kNoRule},
@@ -310,7 +329,10 @@ bool WriteDemoTables(const fs::path& dataDir, std::string& error) {
   std::string items, mapNames, enemies, parties, recipes;
   if (!encoders::ItemTableText(DemoItems(), items, &error) ||
       !encoders::MapNameTableText(
-          {{33, "demo33.map", "デモのまち"}, {34, "demo34.map", "デモのもり"}}, mapNames, &error) ||
+          {{33, "demo33.map", "デモのまち"},
+           {34, "demo34.map", "デモのもり"},
+           {59, "demo59.map", "テストコース"}},
+          mapNames, &error) ||
       !encoders::EnemyTableText(DemoEnemies(), enemies, &error) ||
       // Random battles on the meadow only: the house's row stays empty.
       !encoders::EnemyPartyTableText({{34, {1, 2, 3}}}, parties, &error) ||

@@ -1,10 +1,11 @@
-// The demo data's database: the items of the starting party and a few more, the enemies'
-// actions, row 90 (every combatant's wait), row 500 (the escape) and rows 506-519 (the names
-// of attributes 1-14), the enemies of the meadow's random battles (map 34) and of the guard's
-// battle with their resistances, drops and money, the file names of maps 33 and 34, two
-// recipes and the material icons.
+// The demo data's database: the items of the starting party, the shop's wares, the key items
+// and a few more, the enemies' actions, row 90 (every combatant's wait), row 500 (the escape)
+// and rows 506-519 (the names of attributes 1-14), the enemies of the meadow's random battles
+// (map 34) and of the guard's battle with their resistances, drops and money, the file names
+// of maps 33 and 34, two recipes and the material icons.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@
 #include "encoders/TableWriter.h"
 
 namespace demo {
+
+// Items the stocked save and the shop hand out by id: the area map (it shows img\arcmap.png),
+// the catalog, a blade whose repair is dear and the shop's dearest ware.
+inline constexpr int32_t kAreaMapItem = 40, kCatalogItem = 41, kSilverSwordItem = 145,
+                         kBraceletItem = 290;
 
 // Writes under dataDir: system/joker.orz, system/filter.orz, system/spread.orz,
 // system/scare.orz, ene/party.txt and system/fruit.png. False with a message when a table
