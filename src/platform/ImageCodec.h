@@ -22,6 +22,10 @@ inline constexpr uint32_t kMaxPngChunkBytes = 8u * 1024 * 1024;
 // cannot be whole, and is refused before its picture is allocated.
 inline constexpr uint64_t kDeflateMaxExpansion = 1032;
 inline constexpr uint64_t kDeflateSlackBytes = 1024;
+// An RLE-coded BMP may describe at most this many pixels per byte of its stream. A code
+// paints at most 255 pixels per two bytes, so a stream that paints its whole picture stays
+// far inside this; the margin is for pictures mostly skipped by deltas and line ends.
+inline constexpr uint64_t kBmpRlePixelsPerByte = 1024;
 // What libpng may hold at once while reading one PNG (its structures, zlib's window, a few
 // rows); an allocation past it fails and refuses the picture. A legal picture needs well
 // under a megabyte.
@@ -33,7 +37,8 @@ bool DecodeImage(const uint8_t* data, size_t size, Pixmap& out);
 // hasAlpha is set when the file has an alpha channel or a tRNS chunk. Ancillary chunks other
 // than tRNS are skipped unread (no gamma or colour space is applied).
 bool DecodePng(const uint8_t* data, size_t size, Pixmap& out);
-// BMP: 1, 4 and 8-bit paletted, 24 and 32-bit, bottom-up and top-down, uncompressed.
+// BMP: 1, 4 and 8-bit paletted, 16, 24 and 32-bit, bottom-up and top-down, uncompressed,
+// BI_BITFIELDS or RLE8/RLE4; core, OS/2 2.x and Windows headers. Pixels are always opaque.
 bool DecodeBmp(const uint8_t* data, size_t size, Pixmap& out);
 // The most bytes the last decode on this thread held at once: libpng's allocations plus the
 // picture. For tests and fuzz targets, to show a hostile file is refused before anything large

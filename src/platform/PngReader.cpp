@@ -7,12 +7,12 @@
 // libpng is never handed the file as it is. ScanChunks first walks the chunk list up to IEND
 // and refuses a chunk that runs past the end of the data or is longer than the limit; then
 // libpng is fed only the chunks the kit uses: the critical ones (so an unknown critical chunk
-// is still refused, as the format requires) and tRNS. The others never reach libpng, so
+// is still refused, as the format requires) and tRNS before the image data. The others,
+// before or after the image data and whatever their CRC says, never reach libpng, so
 // nothing of theirs is read into memory, whatever chunks this or a later libpng knows how to
 // store. Telling libpng to discard them (png_set_keep_unknown_chunks) would instead need a
 // list of every chunk libpng handles, and each libpng version adds to it.
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -43,7 +43,11 @@ bool IsType(const uint8_t* type, const char* name) { return std::memcmp(type, na
 bool IsAsciiLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Whether libpng gets to see the chunk; the fifth bit of the first letter marks ancillary ones.
-bool Kept(const uint8_t* type) { return (type[0] & 0x20) == 0 || IsType(type, "tRNS"); }
+// A tRNS after the image data is out of place and means nothing; libpng would only warn
+// about it, which in the pixel stream counts as damage.
+bool Kept(const uint8_t* type, bool afterImage) {
+  return (type[0] & 0x20) == 0 || (!afterImage && IsType(type, "tRNS"));
+}
 
 size_t ChunkBytesAt(const uint8_t* data, size_t at) { return kChunkFrameBytes + Be32(data + at); }
 
@@ -51,6 +55,8 @@ struct PngSource {
   const uint8_t* data = nullptr;
   // Just past the IEND chunk: whatever follows is never read, as libpng stops there too.
   size_t end = 0;
+  // Just past the last IDAT chunk.
+  size_t imageEnd = 0;
   size_t pos = 0;
   // End of the piece being handed to libpng; the signature counts as the first piece.
   size_t chunkEnd = kSignatureBytes;
@@ -88,14 +94,8 @@ bool ScanChunks(const uint8_t* data, size_t size, PngSource& src) {
       inIdat = false;
       afterIdat = true;
     }
-    // libpng drops an ancillary chunk whose CRC is wrong. Before the image data we do the
-    // same, by dropping every unused one; after it, damage counts as a damaged file, as it
-    // did when libpng's warning about it came in the pixel stream.
-    if (afterIdat && !Kept(type)) {
-      const uLong crc = crc32(0, type, static_cast<uInt>(4 + length));
-      if (crc != Be32(type + 4 + length)) return false;
-    }
     pos += kChunkFrameBytes + length;
+    if (idat) src.imageEnd = pos;
     if (IsType(type, "IEND")) {
       src.end = pos;
       return true;
@@ -109,7 +109,8 @@ void ReadFromMemory(png_structp png, png_bytep dst, size_t n) {
   auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
   while (n > 0) {
     if (src->pos == src->chunkEnd) {
-      while (src->pos < src->end && !Kept(src->data + src->pos + 4))
+      while (src->pos < src->end &&
+             !Kept(src->data + src->pos + 4, src->imageEnd != 0 && src->pos >= src->imageEnd))
         src->pos += ChunkBytesAt(src->data, src->pos);
       if (src->pos == src->end) png_error(png, "unexpected end of file");
       src->chunkEnd = src->pos + ChunkBytesAt(src->data, src->pos);

@@ -314,15 +314,85 @@ TEST(PngDecode, PaletteIndexBeyondThePaletteIsBlack) {
   }
 }
 
-TEST(PngDecode, DamagedAncillaryChunkBeforeTheImageIsDropped) {
-  Bytes png = kPngSignature;
-  AppendChunk(png, "IHDR", Ihdr(2, 1, 8, 0));
-  AppendChunk(png, "tEXt", {'K', 0, 'v'}, /*goodCrc=*/false);
-  AppendChunk(png, "IDAT", Deflate({0, 10, 250}));
-  AppendChunk(png, "IEND", {});
-  Pixmap out;
-  ASSERT_TRUE(kit::DecodePng(png.data(), png.size(), out));
-  ExpectPixels(out, Make(2, 1, [](int x, int) { return x ? Grey(250) : Grey(10); }));
+// An ancillary chunk the kit does not use is dropped unread wherever it stands, so damage to
+// it never costs the picture; damage to the image data or a critical chunk still does.
+TEST(PngDecode, DamagedAncillaryChunksAreDroppedButDamagedImageDataIsNot) {
+  const Bytes rows = {0, 10, 250};  // grey 8-bit 2x1
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> body;  // everything between IHDR and IEND
+    bool iendCrcOk;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"tEXt before the image",
+       [&](Bytes& b) {
+         AppendChunk(b, "tEXt", {'K', 0, 'v'}, false);
+         AppendChunk(b, "IDAT", Deflate(rows));
+       },
+       true, true},
+      {"tEXt after the image",
+       [&](Bytes& b) {
+         AppendChunk(b, "IDAT", Deflate(rows));
+         AppendChunk(b, "tEXt", {'K', 0, 'v'}, false);
+       },
+       true, true},
+      {"several after the image",
+       [&](Bytes& b) {
+         AppendChunk(b, "IDAT", Deflate(rows));
+         AppendChunk(b, "tIME", {0x07, 0xE8, 1, 2, 3, 4, 5}, false);
+         AppendChunk(b, "zTXt", {'C', 0, 0, 1, 2, 3}, false);
+         AppendChunk(b, "zzZz", {9}, false);
+       },
+       true, true},
+      {"tRNS after the image, damaged",
+       [&](Bytes& b) {
+         AppendChunk(b, "IDAT", Deflate(rows));
+         AppendChunk(b, "tRNS", {0, 10}, false);
+       },
+       true, true},
+      {"tRNS after the image, sound but out of place",
+       [&](Bytes& b) {
+         AppendChunk(b, "IDAT", Deflate(rows));
+         AppendChunk(b, "tRNS", {0, 10});
+       },
+       true, true},
+      {"image data CRC",
+       [&](Bytes& b) {
+         AppendChunk(b, "IDAT", Deflate(rows), false);
+         AppendChunk(b, "tEXt", {'K', 0, 'v'});
+       },
+       true, false},
+      {"image data cut short, CRC fixed",
+       [&](Bytes& b) {
+         Bytes stream = Deflate(rows);
+         stream.pop_back();
+         AppendChunk(b, "IDAT", stream);
+         AppendChunk(b, "tEXt", {'K', 0, 'v'}, false);
+       },
+       true, false},
+      {"IEND CRC",
+       [&](Bytes& b) {
+         AppendChunk(b, "IDAT", Deflate(rows));
+         AppendChunk(b, "tEXt", {'K', 0, 'v'}, false);
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes png = kPngSignature;
+    AppendChunk(png, "IHDR", Ihdr(2, 1, 8, 0));
+    c.body(png);
+    AppendChunk(png, "IEND", {}, c.iendCrcOk);
+    Pixmap out = Junk();
+    ASSERT_EQ(kit::DecodePng(png.data(), png.size(), out), c.ok);
+    if (c.ok) {
+      EXPECT_FALSE(out.hasAlpha);
+      ExpectPixels(out, Make(2, 1, [](int x, int) { return x ? Grey(250) : Grey(10); }));
+    } else {
+      ExpectEmpty(out);
+    }
+  }
 }
 
 // From the image data on, a libpng warning means the pixel stream itself is off.
@@ -337,11 +407,6 @@ TEST(PngDecode, SurplusImageDataIsRefused) {
       {"more rows than the image",
        [&](Bytes& png) {
          AppendChunk(png, "IDAT", Deflate({0, 10, 250, 0, 1, 2}));
-       }},
-      {"damaged chunk after the image",
-       [&](Bytes& png) {
-         AppendChunk(png, "IDAT", Deflate(rows));
-         AppendChunk(png, "tEXt", {'K', 0, 'v'}, /*goodCrc=*/false);
        }},
   };
   for (const Case& c : cases) {
@@ -815,6 +880,7 @@ TEST(BmpDecode, BadHeaderFieldsAreRefused) {
   const Bytes trueColour = encoders::EncodeBmp(Make(5, 4, Colourful()), 24, false);
   const Bytes thirtyTwo = encoders::EncodeBmp(Make(5, 4, Colourful()), 32, false, Extras(40, true));
   const Bytes oneBit = encoders::EncodeBmp(Make(5, 4, FewColours(2, false)), 1, false);
+  const Bytes coreColour = encoders::EncodeBmp(Make(5, 4, Colourful()), 24, false, Extras(12));
   ASSERT_EQ(paletted.size(), 14u + 40 + 12 + 8 * 4);
 
   struct Case {
@@ -826,7 +892,7 @@ TEST(BmpDecode, BadHeaderFieldsAreRefused) {
       {"magic", &paletted, [](Bytes& b) { b[1] = 'A'; }},
       {"bpp 7", &paletted, [](Bytes& b) { Put16(b, 28, 7); }},
       {"bpp 0", &paletted, [](Bytes& b) { Put16(b, 28, 0); }},
-      {"bpp 16", &trueColour, [](Bytes& b) { Put16(b, 28, 16); }},
+      {"bpp 16 under a core header", &coreColour, [](Bytes& b) { Put16(b, 24, 16); }},
       {"bpp 2", &paletted, [](Bytes& b) { Put16(b, 28, 2); }},
       {"planes 2", &paletted, [](Bytes& b) { Put16(b, 26, 2); }},
       {"planes 0", &trueColour, [](Bytes& b) { Put16(b, 26, 0); }},
@@ -851,18 +917,15 @@ TEST(BmpDecode, BadHeaderFieldsAreRefused) {
       {"palette count 3 at 1 bit", &oneBit, [](Bytes& b) { Put32(b, 46, 3); }},
       {"palette count 0xFFFFFFFF", &paletted, [](Bytes& b) { Put32(b, 46, 0xFFFFFFFFu); }},
       {"palette overlaps the pixels", &paletted, [](Bytes& b) { Put32(b, 46, 4); }},
-      {"RLE8", &paletted, [](Bytes& b) { Put32(b, 30, 1); }},
-      {"RLE4", &paletted, [](Bytes& b) { Put32(b, 30, 2); }},
+      {"RLE4 at 8 bits", &paletted, [](Bytes& b) { Put32(b, 30, 2); }},
+      {"RLE8 at 24 bits", &trueColour, [](Bytes& b) { Put32(b, 30, 1); }},
       {"JPEG", &trueColour, [](Bytes& b) { Put32(b, 30, 4); }},
       {"compression 0xFFFFFFFF", &trueColour, [](Bytes& b) { Put32(b, 30, 0xFFFFFFFFu); }},
       {"bitfields at 24 bit", &trueColour, [](Bytes& b) { Put32(b, 30, 3); }},
-      {"bitfields with other masks", &thirtyTwo,
-       [](Bytes& b) {
-         Put32(b, 54, 0x000000FFu);
-         Put32(b, 62, 0x00FF0000u);
-       }},
+      {"bitfields with a broken mask", &thirtyTwo, [](Bytes& b) { Put32(b, 58, 0x0000F0F0u); }},
       {"header size 41", &paletted, [](Bytes& b) { Put32(b, 14, 41); }},
-      {"header size 64", &trueColour, [](Bytes& b) { Put32(b, 14, 64); }},
+      {"header size 64 over a 40-byte one", &trueColour, [](Bytes& b) { Put32(b, 14, 64); }},
+      {"header size 20", &trueColour, [](Bytes& b) { Put32(b, 14, 20); }},
       {"header size 0", &paletted, [](Bytes& b) { Put32(b, 14, 0); }},
       {"header size 0xFFFFFFFF", &paletted, [](Bytes& b) { Put32(b, 14, 0xFFFFFFFFu); }},
       {"header size beyond file", &trueColour,
