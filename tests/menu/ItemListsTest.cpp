@@ -8,122 +8,40 @@
 #include <string>
 #include <vector>
 
-#include "MenuFixture.h"
+#include "MenuDrawLog.h"
 
 namespace {
 
-constexpr int kGlyph = 0x7000, kHand = 0x6000, kWindow = 0x6100, kIcon = 0x6200;
+// The sound of the stock's sorting, which the fixture does not count by itself.
+constexpr int kSortSound = 2;
 
-// Keys of the default configuration: ○ X, × C, □ A, △ Z, R W, L Q.
-int LineCount(const std::string& keys) {
-  return static_cast<int>(std::count(keys.begin(), keys.end(), '\n')) + 1;
-}
-
-std::vector<GlyphCode> Codes(const char* sjis) {
-  GlyphCode buffer[256];
-  const size_t n = TextRenderer::ConvertToGlyphCodes(sjis, buffer, sizeof buffer);
-  return std::vector<GlyphCode>(buffer, buffer + n);
-}
-
-// The picture of the first glyph of a text.
-int GlyphOf(const char* sjis) {
-  const GlyphCode c = Codes(sjis).at(0);
-  return kGlyph + (c <= 228 ? c - 48 : c - 47);
-}
-
-class ItemListsTest : public MenuTest {
+class ItemListsTest : public MenuDrawTest {
  protected:
   void SetUp() override {
-    MenuTest::SetUp();
-    savedFrame_ = windowFrame;
-    savedHand_ = handCursor;
-    windowFrame.backgrounds[0] = kWindow;
-    windowFrame.backgrounds[1] = kWindow + 1;
-    handCursor.image = kHand;
-    for (int g = 0; g < 256; ++g) textRenderer.glyphHandles[g] = kGlyph + g;
-    PinLongSounds({2});
-  }
-  void TearDown() override {
-    kit::SetDrawLogEnabled(false);
-    windowFrame = savedFrame_;
-    handCursor = savedHand_;
-    MenuTest::TearDown();
+    MenuDrawTest::SetUp();
+    CountSound(kSortSound);
   }
 
-  // A new game on the given screen; the sort sound counted apart, as the fixture has no slot
-  // for it.
+  // A new game on the given screen with the material icons named.
   void Start(int state, int layout) {
     Fresh(state, layout);
-    StopEffect(2);
-    sortSounds_ = 0;
     for (int k = 0; k < GameData::kMaterialKinds; ++k) gameData.materialIcons[k] = kIcon + k;
-  }
-  void Frame() {
-    RunFrame();
-    if (Playing(2)) {
-      ++sortSounds_;
-      StopEffect(2);
-    }
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  // Runs the keys, one line a frame, and nothing more.
-  void Play(const std::string& keys) {
-    Keys(keys);
-    Frames(LineCount(keys));
-  }
-  // The last frame of the keys with its draw calls logged.
-  void PlayLogged(const std::string& keys) {
-    Keys(keys);
-    Frames(LineCount(keys) - 1);
-    kit::ClearDrawLog();
-    kit::SetDrawLogEnabled(true);
-    Frame();
-    kit::SetDrawLogEnabled(false);
-  }
-  int AnySound() const {
-    int n = sortSounds_;
-    for (const auto& [effect, count] : sounds_) n += count;
-    return n;
   }
 
   static void Item(int32_t id, int32_t category, int32_t fieldUse, const char* name,
                    const char* description = "") {
-    ItemRecord& r = gameData.items[id];
-    r.ints[ItemRecord::kCategory] = category;
-    r.ints[ItemRecord::kFieldUse] = fieldUse;
-    TextRenderer::ConvertToGlyphCodes(name, r.name, sizeof r.name);
-    TextRenderer::ConvertToGlyphCodes(description, r.description, sizeof r.description);
+    ItemRow(id, name, description,
+            {{ItemRecord::kCategory, category}, {ItemRecord::kFieldUse, fieldUse}});
   }
 
   // The log line of a picture drawn at (x, y), or "".
-  static std::string DrawnAt(int x, int y, int handle) {
+  static std::string DrawnLine(int x, int y, int handle) {
     const std::string prefix = "DrawGraph " + std::to_string(x) + " " + std::to_string(y) + " " +
                                std::to_string(handle) + " 1 ";
     for (const std::string& line : kit::DrawLog())
       if (line.rfind(prefix, 0) == 0) return line;
     return "";
   }
-  static int CountDrawn(int handle) {
-    const std::string part = " " + std::to_string(handle) + " 1 |";
-    int n = 0;
-    for (const std::string& line : kit::DrawLog())
-      if (line.rfind("DrawGraph ", 0) == 0 && line.find(part) != std::string::npos) ++n;
-    return n;
-  }
-  // Whether a window from (x1, y1) to (x2, y2) was drawn with its background in style.
-  static bool WindowDrawn(int x1, int y1, int x2, int y2, int style) {
-    const std::string line = "DrawImagePart " + std::to_string(x1 + 4) + " " + std::to_string(y1 + 4) +
-                             " 0 0 " + std::to_string(x2 - x1 - 8) + " " + std::to_string(y2 - y1 - 8) +
-                             " " + std::to_string(kWindow + style) + " 0 ";
-    for (const std::string& l : kit::DrawLog())
-      if (l.rfind(line, 0) == 0) return true;
-    return false;
-  }
-  // A still hand (or the first frame of a bobbing one) pointing at (x, y).
-  static bool HandAt(int x, int y) { return !DrawnAt(x - 24, y - 2, kHand).empty(); }
-  static bool FadedHandAt(int x, int y) { return !DrawnAt(x - 16, y, kHand).empty(); }
   // Whether any hand was drawn in the row of list entries at y.
   static bool AnyHandInRow(int y) {
     const std::string part = " " + std::to_string(y - 2) + " " + std::to_string(kHand) + " 1 |";
@@ -131,19 +49,6 @@ class ItemListsTest : public MenuTest {
       if (line.rfind("DrawGraph ", 0) == 0 && line.find(part) != std::string::npos) return true;
     return false;
   }
-  // The bob starts from rest, so a moving hand of this frame draws where a still one would.
-  static void HandAtRest() {
-    handCursor.bobPosition = 0;
-    handCursor.bobSpeed = 0;
-  }
-  static bool LineIs(const GlyphCode* line, const char* sjis) {
-    const std::vector<GlyphCode> want = Codes(sjis);
-    return std::equal(want.begin(), want.end(), line) && line[want.size()] == 0;
-  }
-
-  WindowFrame savedFrame_;
-  HandCursor savedHand_;
-  int sortSounds_ = 0;
 };
 
 // ---- the inventory ----
@@ -217,7 +122,7 @@ TEST_F(ItemListsTest, CrossLeavesEachScreenItsOwnWay) {
     EXPECT_EQ(menuSystem.layout, c.expectedLayout);
     EXPECT_EQ(menuSystem.picked, -1);
     EXPECT_EQ(Sounds(1), 1);
-    EXPECT_EQ(AnySound(), 1);
+    EXPECT_EQ(AllSounds(), 1);
     EXPECT_EQ(eventFlags.Test(10), c.flagsUpdated ? 1 : 0);
   }
 }
@@ -256,7 +161,7 @@ TEST_F(ItemListsTest, TheModeChoiceMovesSortsInPlaceOrOpensTheList) {
     EXPECT_EQ(menuSystem.layout, 2);
     EXPECT_EQ(menuSystem.itemMode, c.expectedMode);
     EXPECT_EQ(Sounds(3), c.confirm);
-    EXPECT_EQ(sortSounds_, c.sorted ? 1 : 0);
+    EXPECT_EQ(Sounds(kSortSound), c.sorted ? 1 : 0);
     if (c.sorted) {
       EXPECT_EQ(gameData.inventory[0].id, 21);
       EXPECT_EQ(gameData.inventory[1].id, 20);
@@ -302,7 +207,7 @@ TEST_F(ItemListsTest, AnEquipRefusedByTheRuleReturnsWithoutTheConfirmSound) {
     menuSystem.slotCursor[0] = 2;
     menuSystem.itemCursor = 6;
     Keys(c.keys);
-    Frame();
+    RunFrame();
     EXPECT_EQ(menuSystem.state, 5);
     EXPECT_EQ(menuSystem.layout, 1);
     EXPECT_EQ(Sounds(3), c.confirm);
@@ -331,7 +236,7 @@ TEST_F(ItemListsTest, SquareOpensTheStockFromTheEquipListAndIsSwallowedByTheItem
     EXPECT_EQ(menuSystem.state, c.expectedState);
     EXPECT_EQ(menuSystem.layout, c.expectedLayout);
     EXPECT_EQ(Sounds(3), c.confirm);
-    EXPECT_EQ(AnySound(), c.confirm);
+    EXPECT_EQ(AllSounds(), c.confirm);
   }
 }
 
@@ -354,7 +259,7 @@ TEST_F(ItemListsTest, TheViewFollowsAJumpOfTwentyTwoByTheScreensCorrectionsPerFr
     cursor = 21;
     Keys("w");
     for (size_t f = 0; f < c.tops.size(); ++f) {
-      Frame();
+      RunFrame();
       EXPECT_EQ(cursor, 43);
       EXPECT_EQ(top, c.tops[f]) << "frame " << f + 1;
     }
@@ -382,7 +287,7 @@ TEST_F(ItemListsTest, TriangleHeldTakesTheFrameFromCircle) {
     EXPECT_EQ(menuSystem.picked, c.state == 3 ? 0 : -1);
     EXPECT_EQ(gameData.inventory[0].id, 12);
     EXPECT_EQ(gameData.espStock[0].count, 2);
-    EXPECT_EQ(AnySound(), 0);
+    EXPECT_EQ(AllSounds(), 0);
     EXPECT_FALSE(AnyHandInRow(36)) << "no list hand under the panel";
   }
 }
@@ -498,8 +403,8 @@ TEST_F(ItemListsTest, TheSortMenuWrapsAndShowsEachRowsHelp) {
     EXPECT_TRUE(HandAt(135, 50 + 16 * c.to));
     EXPECT_TRUE(WindowDrawn(44, 26, 276, 216, 0)) << "the list waits under the menu";
     EXPECT_TRUE(WindowDrawn(125, 40, 195, 182, 1));
-    EXPECT_FALSE(DrawnAt(136, 50, GlyphOf("お")).empty());
-    EXPECT_FALSE(DrawnAt(136, 50 + 16 * 7, GlyphOf("マ")).empty());
+    EXPECT_TRUE(DrawnAt(136, 50, GlyphOf("お")));
+    EXPECT_TRUE(DrawnAt(136, 50 + 16 * 7, GlyphOf("マ")));
   }
 }
 
@@ -531,11 +436,11 @@ TEST_F(ItemListsTest, ArrangingByHandInsertsAnEmptyEntryOnlyWhileTheLastIsFree) 
                              [](const EspStockEntry& a, const EspStockEntry& b) {
                                return a.id == b.id && a.count == b.count;
                              }));
-      EXPECT_EQ(AnySound(), 0);
+      EXPECT_EQ(AllSounds(), 0);
       continue;
     }
     EXPECT_EQ(Sounds(5), 1);
-    EXPECT_EQ(AnySound(), 1);
+    EXPECT_EQ(AllSounds(), 1);
     for (int k = 0; k < GameData::kEspStock; ++k) {
       SCOPED_TRACE(testing::Message() << "entry " << k);
       const EspStockEntry want = k < c.cursor ? before[k] : k == c.cursor ? EspStockEntry{0, -1} : before[k - 1];
@@ -594,18 +499,18 @@ TEST_F(ItemListsTest, StockCountsAreOneDigitGreyAtZeroAndHiddenBelow) {
     gameData.espStock[3] = {401, c.count};  // right column, second row
     PlayLogged("");
     const int x = 57 + 116, y = 36 + 16;
-    const std::string name = DrawnAt(x, y, GlyphOf("フ"));
+    const std::string name = DrawnLine(x, y, GlyphOf("フ"));
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(name.find("mod 128 128 128") != std::string::npos, c.grey) << name;
     int digits = 0;
-    for (const char* d : {"0", "1", "2", "9"}) digits += !DrawnAt(x + 80, y, GlyphOf(d)).empty();
+    for (const char* d : {"0", "1", "2", "9"}) digits += DrawnAt(x + 80, y, GlyphOf(d));
     EXPECT_EQ(digits, c.digit ? 1 : 0);
     if (c.digit) {
-      const std::string number = DrawnAt(x + 80, y, GlyphOf(c.digit));
+      const std::string number = DrawnLine(x + 80, y, GlyphOf(c.digit));
       ASSERT_FALSE(number.empty());
       EXPECT_EQ(number.find("mod 128 128 128") != std::string::npos, c.grey);
     }
-    EXPECT_EQ(DrawnAt(x + 88, y, GlyphOf("2")), "") << "one digit only";
+    EXPECT_FALSE(DrawnAt(x + 88, y, GlyphOf("2"))) << "one digit only";
   }
 }
 
@@ -632,7 +537,7 @@ TEST_F(ItemListsTest, InventoryValuesAndTintsFollowTheEntry) {
     menuSystem.itemCursor = 20;
     PlayLogged("");
     const int x = 57, y = 36 + 32;
-    const std::string name = DrawnAt(x, y, GlyphOf("ナ"));
+    const std::string name = DrawnLine(x, y, GlyphOf("ナ"));
     ASSERT_FALSE(name.empty());
     EXPECT_NE(name.find(c.tint), std::string::npos) << name;
     int drawnRight = 0;
@@ -643,7 +548,7 @@ TEST_F(ItemListsTest, InventoryValuesAndTintsFollowTheEntry) {
         ++drawnRight;
     EXPECT_EQ(drawnRight, static_cast<int>(c.glyphs.size()));
     for (const auto& [dx, glyph] : c.glyphs) {
-      const std::string line = DrawnAt(x + dx, y, GlyphOf(glyph));
+      const std::string line = DrawnLine(x + dx, y, GlyphOf(glyph));
       ASSERT_FALSE(line.empty()) << glyph << " at +" << dx;
       EXPECT_NE(line.find(c.tint), std::string::npos) << line;
     }
@@ -677,7 +582,7 @@ TEST_F(ItemListsTest, TheModeWindowAndItsMarkerDifferBetweenTheListAndTheModeCho
     EXPECT_FALSE(HandAt(c.markerX + (c.state == 3 ? -2 : 2), 10));
     EXPECT_TRUE(WindowDrawn(125, 3, 278, 25, c.modeStyle));
     EXPECT_TRUE(WindowDrawn(44, 26, 276, 216, c.listStyle));
-    EXPECT_FALSE(DrawnAt(240, 10, GlyphOf("せ")).empty());
+    EXPECT_TRUE(DrawnAt(240, 10, GlyphOf("せ")));
     EXPECT_TRUE(LineIs(menuSystem.titleLine, c.title));
   }
 }
@@ -704,12 +609,12 @@ TEST_F(ItemListsTest, HeldMaterialsKeepTheirPlacesAndTheCursorReachesEmptyOnes) 
   EXPECT_EQ(menuSystem.materialCursor, 1) << "onto a place left empty";
   EXPECT_TRUE(HandAt(57 + 116, 40));
   // Material 5: right column, third row.
-  EXPECT_FALSE(DrawnAt(57 + 116, 36 + 34, kIcon + 5).empty());
-  EXPECT_FALSE(DrawnAt(73 + 116, 40 + 34, GlyphOf("1")).empty());
-  EXPECT_FALSE(DrawnAt(81 + 116, 40 + 34, GlyphOf("2")).empty());
-  EXPECT_FALSE(DrawnAt(91 + 116, 40 + 34, GlyphOf(":")).empty());
-  EXPECT_FALSE(DrawnAt(101 + 116, 40 + 34, GlyphOf("き")).empty());
-  EXPECT_FALSE(DrawnAt(57, 36, kIcon + 0).empty());
+  EXPECT_TRUE(DrawnAt(57 + 116, 36 + 34, kIcon + 5));
+  EXPECT_TRUE(DrawnAt(73 + 116, 40 + 34, GlyphOf("1")));
+  EXPECT_TRUE(DrawnAt(81 + 116, 40 + 34, GlyphOf("2")));
+  EXPECT_TRUE(DrawnAt(91 + 116, 40 + 34, GlyphOf(":")));
+  EXPECT_TRUE(DrawnAt(101 + 116, 40 + 34, GlyphOf("き")));
+  EXPECT_TRUE(DrawnAt(57, 36, kIcon + 0));
   for (int k : {1, 2, 3, 4, 6, 19}) EXPECT_EQ(CountDrawn(kIcon + k), 0) << "material " << k;
   EXPECT_TRUE(LineIs(menuSystem.titleLine, "ざいりょう"));
   EXPECT_TRUE(LineIs(menuSystem.helpLine, "あつめた＿ざいりょうを＿ひょうじしています"));
@@ -720,7 +625,7 @@ TEST_F(ItemListsTest, HeldMaterialsKeepTheirPlacesAndTheCursorReachesEmptyOnes) 
   EXPECT_EQ(Sounds(1), 1);
   PlayLogged("");
   for (int k = 0; k < 20; ++k)
-    EXPECT_FALSE(DrawnAt(57 + 116 * (k % 2), 36 + 17 * (k / 2), kIcon + k).empty()) << k;
+    EXPECT_TRUE(DrawnAt(57 + 116 * (k % 2), 36 + 17 * (k / 2), kIcon + k)) << k;
   Play("a");
   EXPECT_EQ(menuSystem.state, 10);
   EXPECT_EQ(Sounds(1), 2);

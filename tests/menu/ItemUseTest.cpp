@@ -4,38 +4,22 @@
 // the screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "MenuFixture.h"
+#include "MenuDrawLog.h"
 #include "encoders/PngWriter.h"
 
 namespace {
 
-constexpr int kGlyph = 0x7000, kHand = 0x6000, kWindow = 0x6100;
 constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();
 // The sound the test items play when a use did something; the fixture counts it.
 constexpr int kUseSound = 30;
 constexpr int kRefusal = 4;
 constexpr int kItemId = 40;
-
-std::vector<GlyphCode> Codes(const char* sjis) {
-  GlyphCode buffer[256];
-  const size_t n = TextRenderer::ConvertToGlyphCodes(sjis, buffer, sizeof buffer);
-  return std::vector<GlyphCode>(buffer, buffer + n);
-}
-
-int GlyphPicture(GlyphCode c) { return kGlyph + (c <= 228 ? c - 48 : c - 47); }
-
-bool LineIs(const GlyphCode* line, const char* sjis) {
-  std::vector<GlyphCode> expected = Codes(sjis);
-  expected.push_back(0);
-  return std::vector<GlyphCode>(line, line + expected.size()) == expected;
-}
 
 std::string LineText(const GlyphCode* line) {
   std::string out;
@@ -66,60 +50,6 @@ struct MemberFields {
   int ailments = 0;  // bit k: status byte k set
 };
 
-// One DrawGraph of the log.
-struct Drawn {
-  int x, y, handle, trans, blend, r, g, b;
-};
-
-std::vector<Drawn> DrawnGraphs() {
-  std::vector<Drawn> out;
-  for (const std::string& line : kit::DrawLog()) {
-    if (line.rfind("DrawGraph ", 0) != 0) continue;
-    Drawn d{};
-    int param = 0;
-    std::sscanf(line.c_str(), "DrawGraph %d %d %d %d | blend %d %d mod %d %d %d", &d.x, &d.y,
-                &d.handle, &d.trans, &d.blend, &param, &d.r, &d.g, &d.b);
-    out.push_back(d);
-  }
-  return out;
-}
-
-bool DrawnAt(int x, int y, int handle) {
-  for (const Drawn& d : DrawnGraphs())
-    if (d.x == x && d.y == y && d.handle == handle) return true;
-  return false;
-}
-
-bool AnyDrawAt(int x, int y) {
-  for (const Drawn& d : DrawnGraphs())
-    if (d.x == x && d.y == y) return true;
-  return false;
-}
-
-// Whether the text was drawn from (x, y) glyph by glyph in the modulation (r, g, b).
-bool DrawnText(int x, int y, const char* sjis, int r = 255, int g = 255, int b = 255) {
-  const std::vector<Drawn> all = DrawnGraphs();
-  for (GlyphCode c : Codes(sjis)) {
-    bool found = false;
-    for (const Drawn& d : all)
-      if (d.x == x && d.y == y && d.handle == GlyphPicture(c) && d.r == r && d.g == g && d.b == b)
-        found = true;
-    if (!found) return false;
-    x += 8;
-  }
-  return true;
-}
-
-// Whether a window from (x1, y1) to (x2, y2) was drawn with its background in style.
-bool WindowDrawn(int x1, int y1, int x2, int y2, int style) {
-  const std::string line = "DrawImagePart " + std::to_string(x1 + 4) + " " + std::to_string(y1 + 4) +
-                           " 0 0 " + std::to_string(x2 - x1 - 8) + " " + std::to_string(y2 - y1 - 8) +
-                           " " + std::to_string(kWindow + style) + " 0 ";
-  for (const std::string& l : kit::DrawLog())
-    if (l.rfind(line, 0) == 0) return true;
-  return false;
-}
-
 int LoadedImages() {
   int n = 0;
   for (const kit::ImageSlot& s : kit::State().images)
@@ -127,34 +57,23 @@ int LoadedImages() {
   return n;
 }
 
-class ItemUseTest : public MenuTest {
+class ItemUseTest : public MenuDrawTest {
  protected:
   void SetUp() override {
-    MenuTest::SetUp();
-    savedFrame_ = windowFrame;
-    savedHand_ = handCursor;
+    MenuDrawTest::SetUp();
     savedAreaMap_ = AreaMapImage;
     // Another test's kit may have left a handle here that now names nothing or something else.
     AreaMapImage = -1;
-    windowFrame.backgrounds[0] = kWindow;
-    windowFrame.backgrounds[1] = kWindow + 1;
-    handCursor.image = kHand;
-    for (int g = 0; g < 256; ++g) textRenderer.glyphHandles[g] = kGlyph + g;
   }
   void TearDown() override {
-    kit::SetDrawLogEnabled(false);
-    windowFrame = savedFrame_;
-    handCursor = savedHand_;
     AreaMapImage = savedAreaMap_;
-    MenuTest::TearDown();
+    MenuDrawTest::TearDown();
   }
 
   // A new game on the screen with only member 0 present, nothing held and the help line "OLD".
   void Start(int state, int layout) {
     Fresh(state, layout);
-    for (auto& slots : gameData.equipment)
-      for (EquipSlot& s : slots) s = EquipSlot{};
-    for (InventoryEntry& e : gameData.inventory) e = InventoryEntry{};
+    NothingHeld();
     for (int k = 0; k < 4; ++k) SetMember(k, MemberFields{.present = k == 0, .character = k});
     gameData.jumpCount() = 10;
     menuSystem.returnState = menuSystem.returnLayout = -7;
@@ -186,8 +105,7 @@ class ItemUseTest : public MenuTest {
     r.ints[ItemRecord::kDependence] = s.dependence;
     r.ints[ItemRecord::kPpCost] = s.ppCost;
     r.ints[ItemRecord::kSound] = s.sound;
-    std::memset(r.name, 0, sizeof r.name);
-    TextRenderer::ConvertToGlyphCodes("クスリ", r.name, sizeof r.name);
+    ItemRow(id, "クスリ", nullptr, {});
   }
   // The use of inventory entry 0 (value 3) or of member 0's slot 2 (value `value`).
   static void FromInventory(int16_t value = 3) {
@@ -216,12 +134,6 @@ class ItemUseTest : public MenuTest {
     menuSystem.ApplyUse(target);
     EXPECT_EQ(kit::RandomUpToCalls() - before, draws.size()) << "one draw per target";
   }
-  void LoggedFrame() {
-    kit::SetDrawLogEnabled(true);
-    kit::ClearDrawLog();
-    RunFrame();
-    kit::SetDrawLogEnabled(false);
-  }
   void WriteAreaMap(uint32_t colour) {
     Pixmap p;
     p.Resize(320, 240);
@@ -230,8 +142,6 @@ class ItemUseTest : public MenuTest {
     WriteFile("img/arcmap.png", std::string(png.begin(), png.end()));
   }
 
-  WindowFrame savedFrame_;
-  HandCursor savedHand_;
   int savedAreaMap_ = -1;
 };
 

@@ -4,49 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "MenuFixture.h"
+#include "MenuDrawLog.h"
 
 namespace {
-
-constexpr int kGlyph = 0x7000, kHand = 0x6000, kIcon = 0x6200;
-
-std::vector<GlyphCode> Codes(const char* sjis) {
-  GlyphCode buffer[256];
-  const size_t n = TextRenderer::ConvertToGlyphCodes(sjis, buffer, sizeof buffer);
-  return std::vector<GlyphCode>(buffer, buffer + n);
-}
-
-int GlyphPicture(GlyphCode c) { return kGlyph + (c <= 228 ? c - 48 : c - 47); }
-
-// One DrawGraph of the log with the colour modulation it was drawn in.
-struct Drawn {
-  int x, y, handle, r, g, b, blend;
-};
-
-std::vector<Drawn> DrawnGraphs() {
-  std::vector<Drawn> out;
-  for (const std::string& line : kit::DrawLog()) {
-    if (line.rfind("DrawGraph ", 0) != 0) continue;
-    std::istringstream in(line.substr(10));
-    Drawn d{};
-    int trans = 0, param = 0;
-    std::string bar, blendWord, modWord;
-    in >> d.x >> d.y >> d.handle >> trans >> bar >> blendWord >> d.blend >> param >> modWord >> d.r >>
-        d.g >> d.b;
-    out.push_back(d);
-  }
-  return out;
-}
-
-bool AnyDrawAt(int x, int y) {
-  for (const Drawn& d : DrawnGraphs())
-    if (d.x == x && d.y == y) return true;
-  return false;
-}
 
 const Drawn* Find(int x, int y, int handle) {
   static std::vector<Drawn> all;
@@ -56,57 +19,19 @@ const Drawn* Find(int x, int y, int handle) {
   return nullptr;
 }
 
-// Whether the text was drawn from (x, y) glyph by glyph, each in the modulation (r, g, b): a
-// voicing mark 2 right of and 8 above its kana, a soft space an empty cell.
-bool DrawnText(int x, int y, const char* sjis, int r = 255, int g = 255, int b = 255) {
-  const std::vector<Drawn> all = DrawnGraphs();
-  auto has = [&](int px, int py, int handle) {
-    for (const Drawn& d : all)
-      if (d.x == px && d.y == py && d.handle == handle && d.r == r && d.g == g && d.b == b) return true;
-    return false;
-  };
-  for (GlyphCode c : Codes(sjis)) {
-    if (c == 1) {
-      x += 8;
-    } else if (c == 58 || c == 59) {
-      if (!has(x + 2, y - 8, GlyphPicture(c))) return false;
-    } else {
-      if (!has(x, y, GlyphPicture(c))) return false;
-      x += 8;
-    }
-  }
-  return true;
-}
-
 int CountGlyph(int y, const char* sjis) {
-  const int handle = GlyphPicture(Codes(sjis).at(0));
+  const int handle = GlyphOf(sjis);
   int n = 0;
   for (const Drawn& d : DrawnGraphs())
     if (d.y == y && d.handle == handle) ++n;
   return n;
 }
 
-bool LineIs(const GlyphCode* line, const char* sjis) {
-  std::vector<GlyphCode> expected = Codes(sjis);
-  expected.push_back(0);
-  return std::vector<GlyphCode>(line, line + expected.size()) == expected;
-}
-
-class PartyScreensTest : public MenuTest {
+class PartyScreensTest : public MenuDrawTest {
  protected:
-  void SetUp() override {
-    MenuTest::SetUp();
-    savedFrame_ = windowFrame;
-    savedHand_ = handCursor;
-    handCursor.image = kHand;
-    for (int g = 0; g < 256; ++g) textRenderer.glyphHandles[g] = kGlyph + g;
-  }
   void TearDown() override {
-    kit::SetDrawLogEnabled(false);
-    windowFrame = savedFrame_;
-    handCursor = savedHand_;
     UnequipHoldCount = 999;
-    MenuTest::TearDown();
+    MenuDrawTest::TearDown();
   }
 
   // A new game on the given screen with every slot emptied and the ID-card icons named.
@@ -114,32 +39,14 @@ class PartyScreensTest : public MenuTest {
     Fresh(state, layout);
     UnequipHoldCount = 999;
     for (int n = 0; n < MenuSystem::kIdCards; ++n) menuSystem.idCardImages[n] = kIcon + n;
-    for (auto& slots : gameData.equipment)
-      for (EquipSlot& s : slots) s = EquipSlot{};
-    for (InventoryEntry& e : gameData.inventory) e = InventoryEntry{};
-  }
-  static void Present(std::initializer_list<int> members) {
-    for (PartyMember& m : gameData.members) m.ints[PartyMember::kPresent] = 0;
-    for (int k : members) gameData.members[k].ints[PartyMember::kPresent] = 1;
+    NothingHeld();
   }
   static void Item(int id, int category, const char* name, int fieldUse = 0, int ppCost = 0) {
-    ItemRecord& r = gameData.items[id];
-    r.ints[ItemRecord::kCategory] = category;
-    r.ints[ItemRecord::kFieldUse] = fieldUse;
-    r.ints[ItemRecord::kPpCost] = ppCost;
-    std::memset(r.name, 0, sizeof r.name);
-    TextRenderer::ConvertToGlyphCodes(name, r.name, sizeof r.name);
+    ItemRow(id, name, nullptr,
+            {{ItemRecord::kCategory, category},
+             {ItemRecord::kFieldUse, fieldUse},
+             {ItemRecord::kPpCost, ppCost}});
   }
-  // One frame with its draw calls kept in the log.
-  void LoggedFrame() {
-    kit::SetDrawLogEnabled(true);
-    kit::ClearDrawLog();
-    RunFrame();
-    kit::SetDrawLogEnabled(false);
-  }
-
-  WindowFrame savedFrame_;
-  HandCursor savedHand_;
 };
 
 // ---- state 0 ----

@@ -6,74 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "MenuFixture.h"
+#include "MenuDrawLog.h"
 
 namespace {
 
-constexpr int kGlyph = 0x7000, kHand = 0x6000, kWindow = 0x6100;
 constexpr int kPaymentSound = 17;
-
-// Keys of the default configuration: ○ X, × C, □ A, △ Z, R W, L Q.
-int LineCount(const std::string& keys) {
-  return static_cast<int>(std::count(keys.begin(), keys.end(), '\n')) + 1;
-}
-
-std::vector<GlyphCode> Codes(const char* sjis) {
-  GlyphCode buffer[256];
-  const size_t n = TextRenderer::ConvertToGlyphCodes(sjis, buffer, sizeof buffer);
-  return std::vector<GlyphCode>(buffer, buffer + n);
-}
-
-int GlyphPicture(GlyphCode c) { return kGlyph + (c <= 228 ? c - 48 : c - 47); }
-int GlyphOf(const char* sjis) { return GlyphPicture(Codes(sjis).at(0)); }
-bool IsGlyph(int handle) { return handle >= kGlyph && handle < kGlyph + 256; }
-
-// One DrawGraph of the log with the colour modulation it was drawn in.
-struct Drawn {
-  int x, y, handle, r, g, b;
-};
-
-std::vector<Drawn> DrawnGraphs() {
-  std::vector<Drawn> out;
-  for (const std::string& line : kit::DrawLog()) {
-    if (line.rfind("DrawGraph ", 0) != 0) continue;
-    std::istringstream in(line.substr(10));
-    Drawn d{};
-    int trans = 0, blend = 0, param = 0;
-    std::string bar, blendWord, modWord;
-    in >> d.x >> d.y >> d.handle >> trans >> bar >> blendWord >> blend >> param >> modWord >> d.r >>
-        d.g >> d.b;
-    out.push_back(d);
-  }
-  return out;
-}
-
-// Whether the text was drawn from (x, y) glyph by glyph, each in the modulation (r, g, b): a
-// voicing mark 2 right of and 8 above its kana, a soft space an empty cell.
-bool DrawnText(int x, int y, const char* sjis, int r = 255, int g = 255, int b = 255) {
-  const std::vector<Drawn> all = DrawnGraphs();
-  auto has = [&](int px, int py, int handle) {
-    for (const Drawn& d : all)
-      if (d.x == px && d.y == py && d.handle == handle && d.r == r && d.g == g && d.b == b) return true;
-    return false;
-  };
-  for (GlyphCode c : Codes(sjis)) {
-    if (c == 1) {
-      x += 8;
-    } else if (c == 58 || c == 59) {
-      if (!has(x + 2, y - 8, GlyphPicture(c))) return false;
-    } else {
-      if (!has(x, y, GlyphPicture(c))) return false;
-      x += 8;
-    }
-  }
-  return true;
-}
 
 // Every glyph drawn in the row at y from x = lo up to hi, left to right.
 std::vector<std::pair<int, int>> GlyphsInRow(int y, int lo, int hi) {
@@ -98,55 +39,14 @@ int GlyphsAt(int y) {
   return n;
 }
 
-// Whether a window from (x1, y1) to (x2, y2) was drawn with its background in style.
-bool WindowDrawn(int x1, int y1, int x2, int y2, int style) {
-  const std::string line = "DrawImagePart " + std::to_string(x1 + 4) + " " + std::to_string(y1 + 4) +
-                           " 0 0 " + std::to_string(x2 - x1 - 8) + " " + std::to_string(y2 - y1 - 8) +
-                           " " + std::to_string(kWindow + style) + " 0 ";
-  for (const std::string& l : kit::DrawLog())
-    if (l.rfind(line, 0) == 0) return true;
-  return false;
-}
-
-// A hand at rest pointing at (x, y).
-bool HandAt(int x, int y) {
-  for (const Drawn& d : DrawnGraphs())
-    if (d.x == x - 24 && d.y == y - 2 && d.handle == kHand) return true;
-  return false;
-}
-
-int HandsDrawn() {
-  int n = 0;
-  for (const Drawn& d : DrawnGraphs()) n += d.handle == kHand;
-  return n;
-}
-
-bool LineIs(const GlyphCode* line, const char* sjis) {
-  std::vector<GlyphCode> expected = Codes(sjis);
-  expected.push_back(0);
-  return std::vector<GlyphCode>(line, line + expected.size()) == expected;
-}
-
 // Whether the information panel was drawn this frame.
 bool PanelDrawn() { return WindowDrawn(60, 24, 260, 200, 0); }
 
-class ShopScreensTest : public MenuTest {
+class ShopScreensTest : public MenuDrawTest {
  protected:
   void SetUp() override {
-    MenuTest::SetUp();
-    savedFrame_ = windowFrame;
-    savedHand_ = handCursor;
-    windowFrame.backgrounds[0] = kWindow;
-    windowFrame.backgrounds[1] = kWindow + 1;
-    handCursor.image = kHand;
-    for (int g = 0; g < 256; ++g) textRenderer.glyphHandles[g] = kGlyph + g;
-    PinLongSounds({kPaymentSound});
-  }
-  void TearDown() override {
-    kit::SetDrawLogEnabled(false);
-    windowFrame = savedFrame_;
-    handCursor = savedHand_;
-    MenuTest::TearDown();
+    MenuDrawTest::SetUp();
+    CountSound(kPaymentSound);
   }
 
   // A new game with an empty inventory, no cash and no payments heard yet, on the given screen.
@@ -154,8 +54,6 @@ class ShopScreensTest : public MenuTest {
     Fresh(state, layout);
     for (InventoryEntry& e : gameData.inventory) e = InventoryEntry{};
     gameData.cash() = 0;
-    StopEffect(kPaymentSound);
-    payments_ = 0;
   }
   // The shop as the script opens it.
   void OpenShop(std::array<int32_t, MenuSystem::kWares> wares) {
@@ -170,49 +68,14 @@ class ShopScreensTest : public MenuTest {
   }
   static void See(int32_t id) { eventFlags.Set(EventFlags::kSeenItems + id, 1); }
 
-  void Frame() {
-    RunFrame();
-    if (Playing(kPaymentSound)) {
-      ++payments_;
-      StopEffect(kPaymentSound);
-    }
-  }
-  void Play(const std::string& keys) {
-    Keys(keys);
-    for (int i = LineCount(keys); i > 0; --i) Frame();
-  }
-  // The last frame of the keys with its draw calls logged.
-  void PlayLogged(const std::string& keys) {
-    Keys(keys);
-    for (int i = LineCount(keys) - 1; i > 0; --i) Frame();
-    kit::ClearDrawLog();
-    kit::SetDrawLogEnabled(true);
-    Frame();
-    kit::SetDrawLogEnabled(false);
-  }
-  // The bob starts from rest, so a moving hand of this frame draws where a still one would.
-  static void HandAtRest() {
-    handCursor.bobPosition = 0;
-    handCursor.bobSpeed = 0;
-    handCursor.counter = 0;
-  }
-
   static void Item(int32_t id, int32_t uses, int32_t price, const char* name,
                    const char* description = "", int32_t category = 100, int32_t fieldUse = 0) {
-    ItemRecord& r = gameData.items[id];
-    r.ints[ItemRecord::kUses] = uses;
-    r.ints[ItemRecord::kPrice] = price;
-    r.ints[ItemRecord::kCategory] = category;
-    r.ints[ItemRecord::kFieldUse] = fieldUse;
-    std::memset(r.name, 0, sizeof r.name);
-    std::memset(r.description, 0, sizeof r.description);
-    TextRenderer::ConvertToGlyphCodes(name, r.name, sizeof r.name);
-    TextRenderer::ConvertToGlyphCodes(description, r.description, sizeof r.description);
+    ItemRow(id, name, description,
+            {{ItemRecord::kUses, uses},
+             {ItemRecord::kPrice, price},
+             {ItemRecord::kCategory, category},
+             {ItemRecord::kFieldUse, fieldUse}});
   }
-
-  WindowFrame savedFrame_;
-  HandCursor savedHand_;
-  int payments_ = 0;
 };
 
 // ---- the shop menu ----
@@ -297,7 +160,7 @@ TEST_F(ShopScreensTest, BuyingPicksAWareAndTheSecondCircleBuysIt) {
     EXPECT_EQ(gameData.inventory[0].id, c.entry0.id);
     EXPECT_EQ(gameData.inventory[0].value, c.entry0.value);
     EXPECT_EQ(gameData.inventory[1].id, 0);
-    EXPECT_EQ(payments_, c.payments);
+    EXPECT_EQ(Sounds(kPaymentSound), c.payments);
     EXPECT_EQ(Sounds(3), c.confirm);
     EXPECT_EQ(Sounds(1), c.back);
     EXPECT_EQ(Sounds(4), c.refusal);
@@ -397,7 +260,7 @@ TEST_F(ShopScreensTest, WareIdsTheTableDoesNotHoldActAsEmptyWares) {
       EXPECT_EQ(menuSystem.state, 32);
       EXPECT_EQ(gameData.cash(), 100000);
       EXPECT_EQ(gameData.inventory[0].id, 0);
-      EXPECT_EQ(payments_, 0);
+      EXPECT_EQ(Sounds(kPaymentSound), 0);
       EXPECT_EQ(Sounds(3), 0);
       EXPECT_TRUE(LineIs(menuSystem.helpLine, ""));
       EXPECT_TRUE(DrawnText(68, 59, "やくそう")) << "the ware below is drawn";
@@ -427,7 +290,7 @@ TEST_F(ShopScreensTest, WareIdsTheTableDoesNotHoldActAsEmptyWares) {
     EXPECT_EQ(menuSystem.picked, -1);
     EXPECT_EQ(gameData.cash(), 100000);
     EXPECT_EQ(gameData.inventory[0].id, 0);
-    EXPECT_EQ(payments_, 0);
+    EXPECT_EQ(Sounds(kPaymentSound), 0);
   }
 }
 
@@ -481,7 +344,7 @@ TEST_F(ShopScreensTest, SellingPicksAnEntryAndTheSecondCircleSellsIt) {
     }
     EXPECT_EQ(Sounds(3), c.confirm);
     EXPECT_EQ(Sounds(1), c.back);
-    EXPECT_EQ(payments_, c.payments);
+    EXPECT_EQ(Sounds(kPaymentSound), c.payments);
     EXPECT_EQ(gameData.inventory[12].id, 900);
   }
 }
@@ -509,7 +372,7 @@ TEST_F(ShopScreensTest, TheSellListFollowsItsCursorPickedOrNot) {
     menuSystem.picked = c.picked;
     Keys("");
     for (size_t f = 0; f < c.tops.size(); ++f) {
-      Frame();
+      RunFrame();
       EXPECT_EQ(menuSystem.sellTop, c.tops[f]) << "frame " << f + 1;
       EXPECT_EQ(menuSystem.sellCursor, c.cursor);
     }
@@ -696,7 +559,7 @@ TEST_F(ShopScreensTest, TheCatalogCursorWalksTheLengthRoundedUpToEven) {
     menuSystem.catalogTop = c.top;
     Keys(c.keys);
     for (size_t f = 0; f < c.tops.size(); ++f) {
-      Frame();
+      RunFrame();
       EXPECT_EQ(menuSystem.catalogCursor, c.to) << "frame " << f + 1;
       EXPECT_EQ(menuSystem.catalogTop, c.tops[f]) << "frame " << f + 1;
     }

@@ -9,15 +9,12 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "MenuFixture.h"
+#include "MenuDrawLog.h"
 
 namespace {
-
-constexpr int kGlyph = 0x7000, kHand = 0x6000, kWindow = 0x6100, kIcon = 0x6200;
 
 // Items of the tests.
 enum : int16_t {
@@ -40,98 +37,9 @@ constexpr int32_t kShieldAt5 = 50;
 const char* const kShortOfCash = "おいっ＿ぜにが＿たんねーぞ。";
 const char* const kCannotCarry = "これいじょう_アイテムを_もてませんぜ。";
 
-std::vector<GlyphCode> Codes(const char* sjis) {
-  GlyphCode buffer[256];
-  const size_t n = TextRenderer::ConvertToGlyphCodes(sjis, buffer, sizeof buffer);
-  return std::vector<GlyphCode>(buffer, buffer + n);
-}
-
-int GlyphPicture(GlyphCode c) { return kGlyph + (c <= 228 ? c - 48 : c - 47); }
-
-int LineCount(const std::string& keys) {
-  return static_cast<int>(std::count(keys.begin(), keys.end(), '\n')) + 1;
-}
-
-// One DrawGraph of the log with its blend and colour.
-struct Drawn {
-  int x, y, handle, blend, r, g, b;
-};
-
-std::vector<Drawn> DrawnGraphs() {
-  std::vector<Drawn> out;
-  for (const std::string& line : kit::DrawLog()) {
-    if (line.rfind("DrawGraph ", 0) != 0) continue;
-    std::istringstream in(line.substr(10));
-    Drawn d{};
-    int trans = 0, param = 0;
-    std::string bar, blendWord, modWord;
-    in >> d.x >> d.y >> d.handle >> trans >> bar >> blendWord >> d.blend >> param >> modWord >> d.r >>
-        d.g >> d.b;
-    out.push_back(d);
-  }
-  return out;
-}
-
-bool DrawnAt(int x, int y, int handle) {
-  for (const Drawn& d : DrawnGraphs())
-    if (d.x == x && d.y == y && d.handle == handle) return true;
-  return false;
-}
-
-bool AnyDrawAt(int x, int y) {
-  for (const Drawn& d : DrawnGraphs())
-    if (d.x == x && d.y == y) return true;
-  return false;
-}
-
-int CountDrawn(int handle) {
-  int n = 0;
-  for (const Drawn& d : DrawnGraphs()) n += d.handle == handle;
-  return n;
-}
-
-// Whether the text was drawn from (x, y) glyph by glyph: a voicing mark 2 right of and 8 above
-// its kana, a soft space an empty cell.
-bool DrawnText(int x, int y, const char* sjis) {
-  for (GlyphCode c : Codes(sjis)) {
-    if (c == 1) {
-      x += 8;
-    } else if (c == 58 || c == 59) {
-      if (!DrawnAt(x + 2, y - 8, GlyphPicture(c))) return false;
-    } else {
-      if (!DrawnAt(x, y, GlyphPicture(c))) return false;
-      x += 8;
-    }
-  }
-  return true;
-}
-
-// Whether a window from (x1, y1) to (x2, y2) was drawn with its background in style.
-bool WindowDrawn(int x1, int y1, int x2, int y2, int style) {
-  const std::string line = "DrawImagePart " + std::to_string(x1 + 4) + " " + std::to_string(y1 + 4) +
-                           " 0 0 " + std::to_string(x2 - x1 - 8) + " " + std::to_string(y2 - y1 - 8) +
-                           " " + std::to_string(kWindow + style) + " 0 ";
-  for (const std::string& l : kit::DrawLog())
-    if (l.rfind(line, 0) == 0) return true;
-  return false;
-}
+// Whether a window from (x1, y1) to (x2, y2) was drawn with either background.
 bool AnyWindowAt(int x1, int y1, int x2, int y2) {
   return WindowDrawn(x1, y1, x2, y2, 0) || WindowDrawn(x1, y1, x2, y2, 1);
-}
-
-// A hand of this frame pointing at (x, y): still, or moving from rest; and a faded one.
-bool HandAt(int x, int y) { return DrawnAt(x - 24, y - 2, kHand); }
-bool FadedHandAt(int x, int y) {
-  for (const Drawn& d : DrawnGraphs())
-    if (d.x == x - 16 && d.y == y && d.handle == kHand && d.blend == kBlendAlpha) return true;
-  return false;
-}
-int HandsDrawn() { return CountDrawn(kHand); }
-
-bool LineIs(const GlyphCode* line, const char* sjis) {
-  std::vector<GlyphCode> expected = Codes(sjis);
-  expected.push_back(0);
-  return std::vector<GlyphCode>(line, line + expected.size()) == expected;
 }
 
 // Place of material k in the list: its hand and its icon.
@@ -139,16 +47,10 @@ int MaterialX(int k) { return 57 + 116 * (k % 2); }
 int MaterialHandY(int k) { return 40 + 17 * (k / 2); }
 int MaterialIconY(int k) { return 36 + 17 * (k / 2); }
 
-class WorkshopScreensTest : public MenuTest {
+class WorkshopScreensTest : public MenuDrawTest {
  protected:
   void SetUp() override {
-    MenuTest::SetUp();
-    savedFrame_ = windowFrame;
-    savedHand_ = handCursor;
-    windowFrame.backgrounds[0] = kWindow;
-    windowFrame.backgrounds[1] = kWindow + 1;
-    handCursor.image = kHand;
-    for (int g = 0; g < 256; ++g) textRenderer.glyphHandles[g] = kGlyph + g;
+    MenuDrawTest::SetUp();
     NoticeBox::openedHook = [this](const GlyphCode* codes) {
       size_t n = 0;
       while (codes[n] != 0) ++n;
@@ -157,11 +59,8 @@ class WorkshopScreensTest : public MenuTest {
   }
   void TearDown() override {
     NoticeBox::openedHook = nullptr;
-    kit::SetDrawLogEnabled(false);
-    windowFrame = savedFrame_;
-    handCursor = savedHand_;
     RepairPrice = 0;
-    MenuTest::TearDown();
+    MenuDrawTest::TearDown();
   }
 
   // A new game on the given screen: the test's items, recipes and materials, all four members
@@ -170,9 +69,7 @@ class WorkshopScreensTest : public MenuTest {
     Fresh(state, layout);
     notices_.clear();
     RepairPrice = 0;
-    for (auto& slots : gameData.equipment)
-      for (EquipSlot& s : slots) s = EquipSlot{};
-    for (InventoryEntry& e : gameData.inventory) e = InventoryEntry{};
+    NothingHeld();
     Present({0, 1, 2, 3});
     Item(kPotion, 1, 1, "やくそう", "HPを＿すこし＿かいふく");
     Item(kSword, 101, 20, "ソード", "よく＿きれる＿けん").ints[ItemRecord::kMultiplier] = 9;
@@ -197,21 +94,13 @@ class WorkshopScreensTest : public MenuTest {
     gameData.materials[25].count = 9;
     std::strcpy(gameData.materialNames[3], "いし");
   }
-  static void Present(const std::vector<int>& members) {
-    for (PartyMember& m : gameData.members) m.ints[PartyMember::kPresent] = 0;
-    for (int k : members) gameData.members[k].ints[PartyMember::kPresent] = 1;
-  }
+  // A row of the test's items: every number 0 but the category and the uses.
   static ItemRecord& Item(int32_t id, int32_t category, int32_t uses, const char* name,
                           const char* description = "") {
     ItemRecord& r = gameData.items[id];
     std::fill(std::begin(r.ints), std::end(r.ints), 0);
-    r.ints[ItemRecord::kCategory] = category;
-    r.ints[ItemRecord::kUses] = uses;
-    std::memset(r.name, 0, sizeof r.name);
-    std::memset(r.description, 0, sizeof r.description);
-    TextRenderer::ConvertToGlyphCodes(name, r.name, sizeof r.name);
-    TextRenderer::ConvertToGlyphCodes(description, r.description, sizeof r.description);
-    return r;
+    return ItemRow(id, name, description,
+                   {{ItemRecord::kCategory, category}, {ItemRecord::kUses, uses}});
   }
   static void Recipe(int row, std::initializer_list<int8_t> materials, int32_t result) {
     std::copy(materials.begin(), materials.end(), gameData.recipeMaterials[row]);
@@ -225,25 +114,6 @@ class WorkshopScreensTest : public MenuTest {
     }
   }
 
-  // Runs the keys, one line a frame; a modal notice takes lines of its own.
-  void Play(const std::string& keys) {
-    Keys(keys);
-    RunFrames(LineCount(keys));
-  }
-  // The same with the draw calls of the last frame kept in the log.
-  void PlayLogged(const std::string& keys) {
-    Keys(keys);
-    RunFrames(LineCount(keys) - 1);
-    kit::ClearDrawLog();
-    kit::SetDrawLogEnabled(true);
-    RunFrame();
-    kit::SetDrawLogEnabled(false);
-  }
-  // The bob starts from rest, so a moving hand of this frame draws where a still one would.
-  static void HandAtRest() {
-    handCursor.bobPosition = 0;
-    handCursor.bobSpeed = 0;
-  }
   // Whether the hands of the frame bobbed as one moving hand from rest does: still hands leave
   // the bob alone. Called after the logged frame, so the reference hand stays out of the log.
   static bool BobbedOnce() {
@@ -256,14 +126,7 @@ class WorkshopScreensTest : public MenuTest {
   bool NoticeShown(const char* sjis) const {
     return notices_.size() == 1 && notices_[0] == Codes(sjis);
   }
-  int AllSounds() const {
-    int n = 0;
-    for (const auto& [effect, count] : sounds_) n += count;
-    return n;
-  }
 
-  WindowFrame savedFrame_;
-  HandCursor savedHand_;
   std::vector<std::vector<GlyphCode>> notices_;
 };
 
