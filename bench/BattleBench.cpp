@@ -9,15 +9,14 @@
 // sweep, so two spark sheets are added to its effect catalog, drawn here.
 #include <benchmark/benchmark.h>
 
-#include "FrameTiming.h"
-#include <stdlib.h>
-
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoBench.h"
+#include "FrameTiming.h"
 #include "battle/BattleScene.h"
 #include "demo/DemoBattle.h"
 #include "demo/DemoCanvas.h"
@@ -28,8 +27,6 @@
 #include "encoders/PngWriter.h"
 #include "frame/FrameGlobals.h"
 #include "platform/Kit.h"
-#include "platform/KitState.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -91,28 +88,13 @@ bool AddSparkSheets(const fs::path& dir, std::string& error) {
 }
 
 // The battle of the benchmark on the demo data, in the impact state with everything running.
-class BattleSetup {
+class BattleSetup : public DemoBenchSetup {
  public:
-  BattleSetup() {
-    std::string templ = (fs::temp_directory_path() / "pelto-battle-bench-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) {
-      error_ = "cannot make " + templ;
-      return;
-    }
-    dir_ = templ;
-    if (!demo::WriteDemoImages(dir_, error_) || !demo::WriteDemoTables(dir_, error_) ||
-        !demo::WriteDemoBattle(dir_, error_) || !demo::WriteDemoEffects(dir_, error_) ||
-        !AddSparkSheets(dir_, error_))
-      return;
-
-    kit::ResetKitForTests();
-    kit::SetBackend(&backend_);
-    SetDataRoot(dir_.c_str());
-    SetLogEnabled(0);
-    KitInit();
-    SetDrawTarget(kDrawTargetBack);
-    textRenderer.LoadFont(0);
-    windowFrame.Load();
+  BattleSetup()
+      : DemoBenchSetup("pelto-battle-bench",
+                       {demo::WriteDemoImages, demo::WriteDemoTables, demo::WriteDemoBattle,
+                        demo::WriteDemoEffects, AddSparkSheets}) {
+    if (!Started()) return;
     enemySprites.LoadDefinitions();
     gameData = *std::make_unique<GameData>();
     gameData.NewGameReset(0);
@@ -139,26 +121,9 @@ class BattleSetup {
     for (int i = 0; i < 32; ++i) b.popups[i].age = i * 29 / 31;
     // The sheets are loaded on their first frame: that is not what is measured.
     for (int i = 0; i < 60; ++i) Step();
-    ready_ = true;
+    MarkReady();
   }
-  ~BattleSetup() {
-    battleScene = *std::make_unique<BattleScene>();
-    gameData = *std::make_unique<GameData>();
-    kit::ResetKitForTests();
-    kit::SetBackend(nullptr);
-    SetDataRoot(".");
-    if (!dir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(dir_, ec);
-    }
-  }
-  BattleSetup(const BattleSetup&) = delete;
-  BattleSetup& operator=(const BattleSetup&) = delete;
-
-  bool Ready(benchmark::State& state) const {
-    if (!ready_) state.SkipWithError(("the demo data: " + error_).c_str());
-    return ready_;
-  }
+  ~BattleSetup() { battleScene = *std::make_unique<BattleScene>(); }
 
   // One measured pass, then whatever has ended is started again, so every frame is as busy.
   static void Step() {
@@ -214,10 +179,6 @@ class BattleSetup {
     const int slot = i % 12;
     battleScene.SpawnNumberPopup(slot, 7 + 131 * i, i % 3 == 1, i % 8 == 5, i % 8 == 7);
   }
-
-  kit::HeadlessBackend backend_;
-  std::string dir_, error_;
-  bool ready_ = false;
 };
 
 void BM_BattleImpactFrame(benchmark::State& state) {

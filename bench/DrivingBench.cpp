@@ -6,25 +6,17 @@
 // it stands; "sand_alive" is how many grains were in flight after the last frame.
 #include <benchmark/benchmark.h>
 
-#include "FrameTiming.h"
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
-#include <string>
 
+#include "DemoBench.h"
+#include "FrameTiming.h"
 #include "demo/DemoDriving.h"
 #include "demo/DemoField.h"
 #include "demo/DemoImages.h"
 #include "demo/DemoTables.h"
 #include "frame/FrameGlobals.h"
-#include "platform/Kit.h"
-#include "platform/KitState.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Fast enough for the most dust dirt throws, in high gear so the reading is not over-revved.
 constexpr double kSpeed = 0.45;
@@ -33,27 +25,12 @@ constexpr double kCameraLag = 6.0;
 // Where the car is put back: short of the top corner of the start straight.
 constexpr double kTurnBackY = 60.0;
 
-class DrivingSetup {
+class DrivingSetup : public DemoBenchSetup {
  public:
-  DrivingSetup() {
-    std::string templ = (fs::temp_directory_path() / "pelto-driving-bench-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) {
-      error_ = "cannot make " + templ;
-      return;
-    }
-    dir_ = templ;
-    if (!demo::WriteDemoImages(dir_, error_) || !demo::WriteDemoTables(dir_, error_) ||
-        !demo::WriteDemoField(dir_, error_) || !demo::WriteDemoDriving(dir_, error_))
-      return;
-
-    kit::ResetKitForTests();
-    kit::SetBackend(&backend_);
-    SetDataRoot(dir_.c_str());
-    SetLogEnabled(0);
-    KitInit();
-    SetDrawTarget(kDrawTargetBack);
-    textRenderer.LoadFont(0);
-    windowFrame.Load();
+  DrivingSetup()
+      : DemoBenchSetup("pelto-driving-bench", {demo::WriteDemoImages, demo::WriteDemoTables,
+                                               demo::WriteDemoField, demo::WriteDemoDriving}) {
+    if (!Started()) return;
     handCursor.Load();
     fieldMap = *std::make_unique<FieldMap>();
     gameData = *std::make_unique<GameData>();
@@ -63,7 +40,7 @@ class DrivingSetup {
     drivingTest.Init();
     drivingTest.Start(demo::kDemoTrackMap, demo::kDemoTrackStartX, demo::kDemoTrackStartY, 1);
     if (gameData.currentMap() != demo::kDemoTrackMap) {
-      error_ = "the test track did not load";
+      Fail("the test track did not load");
       return;
     }
     DrivingTest& d = drivingTest;
@@ -72,26 +49,11 @@ class DrivingSetup {
     d.gear = d.lastGear = 1;
     // Until the grains thrown up live and die at the rate they are thrown.
     for (int i = 0; i < 60; ++i) Step();
-    ready_ = true;
+    MarkReady();
   }
   ~DrivingSetup() {
     drivingTest = DrivingTest();
     fieldMap = *std::make_unique<FieldMap>();
-    gameData = *std::make_unique<GameData>();
-    kit::ResetKitForTests();
-    kit::SetBackend(nullptr);
-    SetDataRoot(".");
-    if (!dir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(dir_, ec);
-    }
-  }
-  DrivingSetup(const DrivingSetup&) = delete;
-  DrivingSetup& operator=(const DrivingSetup&) = delete;
-
-  bool Ready(benchmark::State& state) const {
-    if (!ready_) state.SkipWithError(("the demo data: " + error_).c_str());
-    return ready_;
   }
 
   // Up the start straight at speed with the camera lagging; back to the start near the end.
@@ -106,11 +68,6 @@ class DrivingSetup {
     d.cameraAngle = kCameraLag;
     drivingTest.Frame();
   }
-
- private:
-  kit::HeadlessBackend backend_;
-  std::string dir_, error_;
-  bool ready_ = false;
 };
 
 void BM_TimedDriveFrame(benchmark::State& state) {

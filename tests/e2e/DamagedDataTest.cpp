@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "../TempDataFolder.h"
+#include "RunnerHarness.h"
 
 extern char** environ;
 
@@ -60,11 +61,6 @@ std::string GamePath(const std::string& relative) {
   std::string p = relative;
   std::replace(p.begin(), p.end(), '/', '\\');
   return p;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // ---- what a folder holds ----------------------------------------------------------------------
@@ -287,10 +283,7 @@ RunResult RunGame(const RunFolder& folder) {
        "--script", script.string(), "--report", report.string()},
       ChildEnvironment(folder), (folder.Run() / "cwd").string(),
       (folder.Harness() / "stdout.txt").string(), (folder.Harness() / "stderr.txt").string());
-  std::ifstream in(report);
-  std::string key;
-  long value;
-  while (in >> key >> value) result.report[key] = value;
+  result.report = ReadReport(report);
   result.errors = ReadText(folder.Harness() / "stderr.txt");
   return result;
 }

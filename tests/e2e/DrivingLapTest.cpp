@@ -8,31 +8,25 @@
 // written beside its golden as NAME.actual.png, to be looked at.
 //
 // With PELTO_REGENERATE_GOLDENS=1 in the environment the frames are written over the goldens
-// instead of being compared; scripts/regenerate-driving-goldens.sh does that.
+// instead of being compared; scripts/regenerate-goldens.sh driving does that.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GoldenFrames.h"
-#include "platform/ImageCodec.h"
+#include "RunnerHarness.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kE2eDir = fs::path(PELTO_DEMO_ROUTE).parent_path();
-const fs::path kLap = kE2eDir / "driving-lap.txt";
-const fs::path kGoldenDir = kE2eDir / "golden" / "driving";
+const fs::path kLap = fs::path(PELTO_DEMO_ROUTE).parent_path() / "driving-lap.txt";
 
 // The whole script: the field has opened after the landing.
 constexpr int kFrames = 817;
@@ -65,7 +59,12 @@ constexpr Golden kGoldens[] = {
     {815, "landed.png", "the field after the landing, the player above the start line"},
 };
 
-int SavedFrame(const Golden& g) { return g.line + kPresentedAhead; }
+// The goldens as the runner numbers their frames.
+std::vector<GoldenFrame> SavedGoldens() {
+  std::vector<GoldenFrame> saved;
+  for (const Golden& g : kGoldens) saved.push_back({g.line + kPresentedAhead, g.file, g.shows});
+  return saved;
+}
 
 // Where the script does what, in lines counted from 0 (one a frame): I starts the drive, the
 // first line after it that holds the throttle (up or circle) or steers starts the timer,
@@ -102,55 +101,19 @@ Landmarks FindLandmarks(const std::vector<kit::InputStep>& steps) {
   return m;
 }
 
-class DrivingLapTest : public ::testing::Test {
+class DrivingLapTest : public RunnerFolderTest {
  protected:
-  void SetUp() override {
-    std::string templ = ::testing::TempDir() + "pelto-driving-lap-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    fs::create_directories(dir_ / "data");
-    fs::create_directories(dir_ / "out");
-    const std::string make =
-        "'" + std::string(PELTO_DEMO_DATA) + "' '" + (dir_ / "data").string() + "' >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0) << make;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  // Drives the whole lap once, saving every golden's frame; the runner's report by key.
-  std::map<std::string, long> Replay() {
-    std::string saves;
-    for (const Golden& g : kGoldens)
-      saves += (saves.empty() ? "" : ",") + std::to_string(SavedFrame(g));
-    const fs::path out = dir_ / "out";
-    std::ostringstream cmd;
-    cmd << "'" << PELTO_HEADLESS_RUNNER << "' '" << (dir_ / "data").string() << "' --frames "
-        << kFrames << " --script '" << kLap.string() << "' --save " << saves << " --out '"
-        << out.string() << "' --report '" << (out / "report.txt").string() << "' >/dev/null";
-    EXPECT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
-    std::map<std::string, long> report;
-    std::ifstream in(out / "report.txt");
-    std::string key;
-    long value;
-    while (in >> key >> value) report[key] = value;
-    return report;
-  }
-
-  fs::path dir_;
+  DrivingLapTest() : RunnerFolderTest("pelto-driving-lap", Data::kDemo) {}
 };
 
 // One run of the runner serves every check: under the sanitizers a lap takes a while.
 TEST_F(DrivingLapTest, ATimedLapLandsOnTheStartStraightAndDrawsItsGoldenFrames) {
   std::vector<kit::InputStep> steps;
   {
-    std::ifstream in(kLap);
-    ASSERT_TRUE(in) << kLap;
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = ReadText(kLap);
+    ASSERT_FALSE(text.empty()) << kLap;
     std::string error;
-    ASSERT_TRUE(kit::ParseInputScript(text.str(), steps, error)) << error;
+    ASSERT_TRUE(kit::ParseInputScript(text, steps, error)) << error;
   }
   ASSERT_EQ(static_cast<int>(steps.size()), kFrames) << "the script and kFrames disagree";
   const Landmarks m = FindLandmarks(steps);
@@ -159,7 +122,8 @@ TEST_F(DrivingLapTest, ATimedLapLandsOnTheStartStraightAndDrawsItsGoldenFrames) 
   ASSERT_GT(m.pause, m.drive) << "triangle never pauses the drive";
   ASSERT_GT(m.land, m.pause) << "circle never chooses the landing";
 
-  std::map<std::string, long> report = Replay();
+  // The whole lap driven once, saving every golden's frame.
+  std::map<std::string, long> report = PlayRoute(kLap, kFrames, SaveList(SavedGoldens()));
 
   // The landing took: the field of the track's map, the player where the car stopped. Had the
   // car moved while the menu was open (the script holds the throttle there), the landing
@@ -177,32 +141,7 @@ TEST_F(DrivingLapTest, ATimedLapLandsOnTheStartStraightAndDrawsItsGoldenFrames) 
   EXPECT_EQ(report["drivingTimerFrames"], m.pause - m.drive)
       << "the drive starts on line " << m.drive << ", the pause on line " << m.pause;
 
-  const bool regenerate = Regenerating();
-  if (regenerate) fs::create_directories(kGoldenDir);
-  for (const Golden& g : kGoldens) {
-    SCOPED_TRACE(std::string(g.file) + ", frame " + std::to_string(SavedFrame(g)) + ": " +
-                 g.shows);
-    const fs::path saved = dir_ / "out" / SaveName(SavedFrame(g));
-    Pixmap got;
-    ASSERT_TRUE(ReadPng(saved, got)) << "the runner saved no readable " << saved;
-    const fs::path golden = kGoldenDir / g.file;
-    const fs::path actual = fs::path(golden).replace_extension(".actual.png");
-    if (regenerate) {
-      fs::copy_file(saved, golden, fs::copy_options::overwrite_existing);
-      continue;
-    }
-    Pixmap want;
-    ASSERT_TRUE(ReadPng(golden, want))
-        << "no readable golden " << golden << "; scripts/regenerate-driving-goldens.sh makes it";
-    const std::string difference = FirstDifference(got, want);
-    EXPECT_EQ(difference, "") << "against " << golden << "; the frame is in " << actual;
-    if (difference.empty()) {
-      std::error_code ec;
-      fs::remove(actual, ec);
-    } else {
-      fs::copy_file(saved, actual, fs::copy_options::overwrite_existing);
-    }
-  }
+  CheckGoldens(dir_ / "out", "driving", SavedGoldens());
 }
 
 }  // namespace

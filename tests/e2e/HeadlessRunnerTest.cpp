@@ -1,8 +1,9 @@
 // The whole program, run by the headless runner as a separate process.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
 
+#include "RunnerHarness.h"
 #include "encoders/PngWriter.h"
 #include "platform/ImageCodec.h"
 
@@ -22,49 +21,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public RunnerFolderTest {
  protected:
-  void SetUp() override {
-    std::string templ = ::testing::TempDir() + "pelto-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    fs::create_directories(dir_ / "data");
-    fs::create_directories(dir_ / "out");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  RunnerTest() : RunnerFolderTest("pelto-e2e", Data::kEmpty) {}
 
   // Runs the runner; its report as key -> number.
   std::map<std::string, long> Run(const std::string& script, int frames, const std::string& save,
                                   const std::string& extra = "") {
     std::ofstream(dir_ / "script.txt") << script;
-    std::ostringstream cmd;
-    cmd << "'" << PELTO_HEADLESS_RUNNER << "' '" << (dir_ / "data").string() << "' --frames " << frames
-        << " --script '" << (dir_ / "script.txt").string() << "' --save " << save << " --out '"
-        << (dir_ / "out").string() << "' --report '" << (dir_ / "report.txt").string() << "'" << extra;
-    exitCode_ = std::system(cmd.str().c_str());
-    std::map<std::string, long> report;
-    std::ifstream in(dir_ / "report.txt");
-    std::string key;
-    long value;
-    while (in >> key >> value) report[key] = value;
-    return report;
+    exitCode_ = RunRunner({.data = Quoted(dir_ / "data"),
+                           .frames = frames,
+                           .script = Quoted(dir_ / "script.txt"),
+                           .saves = save,
+                           .out = Quoted(dir_ / "out"),
+                           .report = Quoted(dir_ / "report.txt"),
+                           .extra = extra});
+    return ReadReport(dir_ / "report.txt");
   }
 
   // The demo data set, written into the data folder by its generator.
-  bool WriteDemo() const {
-    const std::string cmd =
-        "'" + std::string(PELTO_DEMO_DATA) + "' '" + (dir_ / "data").string() + "'";
-    return std::system(cmd.c_str()) == 0;
-  }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  bool WriteDemo() const { return WriteDemoData(dir_ / "data"); }
 
-  fs::path dir_;
   int exitCode_ = -1;
 };
 
@@ -94,11 +71,8 @@ TEST_F(RunnerTest, EmptyDataFolderBootsRunsBlackFramesAndQuitsOnEscape) {
                 {"frame-00008.png", 64, false}};
   for (const auto& [name, textRows, boot] : frames) {
     SCOPED_TRACE(name);
-    std::ifstream in(dir_ / "out" / name, std::ios::binary);
-    ASSERT_TRUE(in);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Pixmap frame;
-    ASSERT_TRUE(kit::DecodePng(bytes.data(), bytes.size(), frame));
+    ASSERT_TRUE(ReadPng(dir_ / "out" / name, frame));
     EXPECT_EQ(frame.width, 320);
     EXPECT_EQ(frame.height, 240);
     bool text = false;
@@ -122,8 +96,8 @@ TEST_F(RunnerTest, EmptyDataFolderBootsRunsBlackFramesAndQuitsOnEscape) {
 }
 
 TEST_F(RunnerTest, BadCommandLinesAreRefusedWithTheUsage) {
-  const std::string data = "'" + (dir_ / "data").string() + "'";
-  const std::string missing = "'" + (dir_ / "nothing-here").string() + "'";
+  const std::string data = Quoted(dir_ / "data");
+  const std::string missing = Quoted(dir_ / "nothing-here");
   const struct {
     const char* what;
     std::string args;
@@ -151,8 +125,7 @@ TEST_F(RunnerTest, BadCommandLinesAreRefusedWithTheUsage) {
                                        .c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    std::ifstream in(err);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadText(err);
     EXPECT_EQ(text.rfind("usage: pelto_headless DATA_DIR", 0), 0u) << text;
   }
   EXPECT_FALSE(fs::exists(dir_ / "nothing-here"));
@@ -200,7 +173,7 @@ TEST_F(RunnerTest, TheUsageNamesEveryReportKeyAndTheBattleKeysStartAtZero) {
   EXPECT_EQ(exitCode_, 0);
   const std::string err = (dir_ / "usage.txt").string();
   std::system(("'" + std::string(PELTO_HEADLESS_RUNNER) + "' --help 2>'" + err + "'").c_str());
-  const std::string usage = read(err);
+  const std::string usage = ReadText(err);
   ASSERT_FALSE(usage.empty());
   // Keys as whole words of the usage text; the flag keys are named by their pattern.
   std::set<std::string> words;
@@ -264,8 +237,8 @@ TEST_F(RunnerTest, AudioOfTheRunIsWrittenAsAWavFile) {
   std::map<std::string, long> report =
       Run("10\no\n", 60, "0", " --audio '" + (dir_ / "run.wav").string() + "'");
   EXPECT_EQ(exitCode_, 0);
-  std::ifstream in(dir_ / "run.wav", std::ios::binary);
-  std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadText(dir_ / "run.wav");
+  const std::vector<uint8_t> wav(bytes.begin(), bytes.end());
   ASSERT_GT(wav.size(), 44u);
   auto u16 = [&](size_t at) { return static_cast<uint32_t>(wav[at] | (wav[at + 1] << 8)); };
   auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
@@ -290,7 +263,7 @@ TEST_F(RunnerTest, AudioOfTheRunIsWrittenAsAWavFile) {
   };
   EXPECT_GT(peak(static_cast<size_t>(6 * 35 * 44.1), static_cast<size_t>(10 * 35 * 44.1)), 1000);
   Run("10\n", 60, "0", " --audio '" + (dir_ / "title.wav").string() + "'");
-  const std::string withO = read(dir_ / "run.wav"), without = read(dir_ / "title.wav");
+  const std::string withO = ReadText(dir_ / "run.wav"), without = ReadText(dir_ / "title.wav");
   ASSERT_EQ(withO.size(), without.size());
   const size_t oFrame = 44 + 4 * static_cast<size_t>(10 * 35 * 44.1);
   EXPECT_EQ(withO.compare(44, oFrame - 44, without, 44, oFrame - 44), 0);
@@ -324,8 +297,8 @@ TEST_F(RunnerTest, OneScriptLineIsOneFrameWhateverThePacing) {
     EXPECT_EQ(report["quit"], 1) << "ended by Escape, not by the script running out";
     // 22 frames of 35 ms on the virtual clock.
     EXPECT_NEAR(static_cast<double>(report["audio_frames"]), 22 * 35 * 44.1, 1);
-    audio.push_back(read(dir_ / "run.wav"));
-    lastFrame.push_back(read(dir_ / "out" / "frame-00025.png"));
+    audio.push_back(ReadText(dir_ / "run.wav"));
+    lastFrame.push_back(ReadText(dir_ / "out" / "frame-00025.png"));
     ASSERT_GT(audio.back().size(), 44u);
     ASSERT_FALSE(lastFrame.back().empty());
 
@@ -359,8 +332,8 @@ TEST_F(RunnerTest, ThePlayerWalksTheDemoHouseByTheScript) {
   EXPECT_EQ(report["playerDir"], 0);
   EXPECT_EQ(report["steps"], 4);
   EXPECT_EQ(report["battles"], 0) << "the house has no enemies";
-  const std::string before = read(dir_ / "out" / "frame-00062.png");
-  const std::string after = read(dir_ / "out" / "frame-00100.png");
+  const std::string before = ReadText(dir_ / "out" / "frame-00062.png");
+  const std::string after = ReadText(dir_ / "out" / "frame-00100.png");
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());
   EXPECT_NE(before, after) << "the view followed the player";
@@ -371,9 +344,8 @@ TEST_F(RunnerTest, TheDemoStartsOnTheTitleLogo) {
   std::map<std::string, long> report = Run("", 120, "110");
   EXPECT_EQ(report["scene"], 3);
   EXPECT_EQ(report["titleState"], 0);
-  const std::string bytes = read(dir_ / "out" / "frame-00110.png");
   Pixmap frame;
-  ASSERT_TRUE(kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), frame));
+  ASSERT_TRUE(ReadPng(dir_ / "out" / SaveName(110), frame));
   // The frame is shown at double size. At frame 110 the logo sits at (-26, -46) at alpha 91:
   // the gold line under its name crosses (150, 86); the bottom of the screen is the dark fill.
   const auto at = [&](int x, int y) { return frame.At(2 * x, 2 * y); };

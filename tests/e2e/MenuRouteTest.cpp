@@ -7,30 +7,22 @@
 // NAME.actual.png, to be looked at.
 //
 // With PELTO_REGENERATE_GOLDENS=1 in the environment the frames are written over the goldens
-// instead of being compared; scripts/regenerate-menu-goldens.sh does that.
+// instead of being compared; scripts/regenerate-goldens.sh menu does that.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "GoldenFrames.h"
-#include "platform/ImageCodec.h"
+#include "RunnerHarness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kE2eDir = fs::path(PELTO_DEMO_ROUTE).parent_path();
-const fs::path kRoute = kE2eDir / "menu-route.txt";
-const fs::path kGoldenDir = kE2eDir / "golden" / "menu";
+const fs::path kRoute = fs::path(PELTO_DEMO_ROUTE).parent_path() / "menu-route.txt";
 
 // The whole route: the field has been back for a while.
 constexpr int kFrames = 765;
@@ -71,49 +63,24 @@ constexpr Stop kStops[] = {
     {kFrames, kFieldScene, 0, 0, "field.png", "the field again, the player one cell on"},
 };
 
-int SavedFrame(const Stop& s) { return s.frames - 1 + kPresentedAhead; }
+// The stops' goldens as the runner numbers their frames.
+std::vector<GoldenFrame> SavedGoldens() {
+  std::vector<GoldenFrame> saved;
+  for (const Stop& s : kStops) saved.push_back({s.frames - 1 + kPresentedAhead, s.golden, s.shows});
+  return saved;
+}
 
-class MenuRouteTest : public ::testing::Test {
+class MenuRouteTest : public RunnerFolderTest {
  protected:
-  void SetUp() override {
-    std::string templ = ::testing::TempDir() + "pelto-menu-route-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    fs::create_directories(dir_ / "out");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  // Fresh demo data for every run: the load screen remembers the slot last loaded.
-  void MakeData(const fs::path& data) {
-    fs::remove_all(data);
-    fs::create_directories(data);
-    const std::string make =
-        "'" + std::string(PELTO_DEMO_DATA) + "' '" + data.string() + "' >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0) << make;
-  }
+  MenuRouteTest() : RunnerFolderTest("pelto-menu-route", Data::kEmpty) {}
 
   // Replays the first `frames` frames of the route, saving the frames listed; the report.
   std::map<std::string, long> Replay(int frames, const std::string& saves) {
-    const fs::path data = dir_ / "data", out = dir_ / "out";
-    MakeData(data);
-    std::ostringstream cmd;
-    cmd << "'" << PELTO_HEADLESS_RUNNER << "' '" << data.string() << "' --frames " << frames
-        << " --script '" << kRoute.string() << "'";
-    if (!saves.empty()) cmd << " --save " << saves << " --out '" << out.string() << "'";
-    cmd << " --report '" << (out / "report.txt").string() << "' >/dev/null";
-    EXPECT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
-    std::map<std::string, long> report;
-    std::ifstream in(out / "report.txt");
-    std::string key;
-    long value;
-    while (in >> key >> value) report[key] = value;
-    return report;
+    // Fresh demo data for every run: the load screen remembers the slot last loaded.
+    fs::remove_all(dir_ / "data");
+    EXPECT_TRUE(WriteDemoData(dir_ / "data")) << "the demo data generator failed";
+    return PlayRoute(kRoute, frames, saves);
   }
-
-  fs::path dir_;
 };
 
 // Each screen is reached where the route says: otherwise a golden would show another screen.
@@ -146,36 +113,9 @@ TEST_F(MenuRouteTest, TheWholeRouteEndsOnTheFieldWithTheFormationChanged) {
 }
 
 TEST_F(MenuRouteTest, EveryScreenDrawsItsGoldenFrame) {
-  std::string saves;
-  for (const Stop& s : kStops) saves += (saves.empty() ? "" : ",") + std::to_string(SavedFrame(s));
-  Replay(kFrames, saves);
-
-  const bool regenerate = Regenerating();
-  if (regenerate) fs::create_directories(kGoldenDir);
-  for (const Stop& s : kStops) {
-    SCOPED_TRACE(std::string(s.golden) + ", frame " + std::to_string(SavedFrame(s)) + ": " +
-                 s.shows);
-    const fs::path saved = dir_ / "out" / SaveName(SavedFrame(s));
-    Pixmap got;
-    ASSERT_TRUE(ReadPng(saved, got)) << "the runner saved no readable " << saved;
-    const fs::path golden = kGoldenDir / s.golden;
-    const fs::path actual = fs::path(golden).replace_extension(".actual.png");
-    if (regenerate) {
-      fs::copy_file(saved, golden, fs::copy_options::overwrite_existing);
-      continue;
-    }
-    Pixmap want;
-    ASSERT_TRUE(ReadPng(golden, want))
-        << "no readable golden " << golden << "; scripts/regenerate-menu-goldens.sh makes it";
-    const std::string difference = FirstDifference(got, want);
-    EXPECT_EQ(difference, "") << "against " << golden << "; the frame is in " << actual;
-    if (difference.empty()) {
-      std::error_code ec;
-      fs::remove(actual, ec);
-    } else {
-      fs::copy_file(saved, actual, fs::copy_options::overwrite_existing);
-    }
-  }
+  const std::vector<GoldenFrame> goldens = SavedGoldens();
+  Replay(kFrames, SaveList(goldens));
+  CheckGoldens(dir_ / "out", "menu", goldens);
 }
 
 }  // namespace

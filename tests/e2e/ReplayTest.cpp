@@ -5,16 +5,14 @@
 // random battle, loses it and gives up at the continue prompt. Both runs are deterministic on
 // the virtual clock: the same keys on the same frames meet the same random draws.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "RunnerHarness.h"
 #include "platform/ImageCodec.h"
 
 namespace {
@@ -23,21 +21,13 @@ namespace fs = std::filesystem;
 
 class ReplayTest : public ::testing::Test {
  protected:
+  // One folder and one demo data set serve every cut.
   static void SetUpTestSuite() {
-    std::string templ = ::testing::TempDir() + "pelto-replay-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = new fs::path(templ);
-    fs::create_directories(*dir_ / "data");
-    const std::string cmd =
-        "'" + std::string(PELTO_DEMO_DATA) + "' '" + (*dir_ / "data").string() + "' >/dev/null";
-    demoWritten_ = std::system(cmd.c_str()) == 0;
+    folder_ = std::make_unique<TempDataFolder>("pelto-replay");
+    demoWritten_ = WriteDemoData(Dir() / "data");
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(*dir_, ec);
-    delete dir_;
-    dir_ = nullptr;
-  }
+  static void TearDownTestSuite() { folder_.reset(); }
+  static fs::path Dir() { return folder_->Root(); }
   void SetUp() override { ASSERT_TRUE(demoWritten_); }
 
   struct Cut {
@@ -48,14 +38,8 @@ class ReplayTest : public ::testing::Test {
 
     // A saved frame (written at double size) at screen size; empty when it is missing.
     Pixmap Frame(int save) const {
-      std::ostringstream name;
-      name << "frame-" << std::string(5 - std::to_string(save).size(), '0') << save << ".png";
-      std::ifstream in(out / name.str(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
       Pixmap big, frame;
-      if (!kit::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), big))
-        return frame;
+      if (!ReadPng(out / SaveName(save), big)) return frame;
       frame.Resize(big.width / 2, big.height / 2);
       for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x) frame.At(x, y) = big.At(2 * x, 2 * y) & 0xFFFFFF;
@@ -73,26 +57,18 @@ class ReplayTest : public ::testing::Test {
                  const std::string& extra) {
     static int runs = 0;
     Cut cut;
-    cut.out = *dir_ / ("out-" + std::to_string(++runs));
+    cut.out = Dir() / ("out-" + std::to_string(++runs));
     fs::create_directories(cut.out);
-    std::string saveList;
-    for (int f : saves) saveList += (saveList.empty() ? "" : ",") + std::to_string(f);
-    std::ostringstream cmd;
-    cmd << "'" << PELTO_HEADLESS_RUNNER << "' '" << (*dir_ / "data").string() << "' --frames "
-        << frames << " --script '" << route << "' --save " << (saves.empty() ? "0" : saveList)
-        << " --out '" << cut.out.string() << "' --report '" << (cut.out / "report.txt").string()
-        << "' --messages '" << (cut.out / "messages.txt").string() << "'" << extra;
-    cut.exitCode = std::system(cmd.str().c_str());
-    std::ifstream report(cut.out / "report.txt");
-    std::string key;
-    long value;
-    while (report >> key >> value) cut.report[key] = value;
-    std::ifstream messages(cut.out / "messages.txt");
-    for (std::string line; std::getline(messages, line);) {
-      const size_t blank = line.find(' ');
-      if (blank == std::string::npos) continue;
-      cut.messages.emplace_back(std::atol(line.substr(0, blank).c_str()), line.substr(blank + 1));
-    }
+    cut.exitCode = RunRunner({.data = Quoted(Dir() / "data"),
+                              .frames = frames,
+                              .script = Quoted(route),
+                              .saves = saves.empty() ? "0" : FrameList(saves),
+                              .out = Quoted(cut.out),
+                              .report = Quoted(cut.out / "report.txt"),
+                              .messages = Quoted(cut.out / "messages.txt"),
+                              .extra = extra});
+    cut.report = ReadReport(cut.out / "report.txt");
+    cut.messages = ReadMessages(cut.out / "messages.txt");
     return cut;
   }
 
@@ -101,11 +77,11 @@ class ReplayTest : public ::testing::Test {
     return Run(PELTO_DEMO_ROUTE, frames, {save}, " --flags 300,301,302,303");
   }
 
-  static fs::path* dir_;
+  static std::unique_ptr<TempDataFolder> folder_;
   static bool demoWritten_;
 };
 
-fs::path* ReplayTest::dir_ = nullptr;
+std::unique_ptr<TempDataFolder> ReplayTest::folder_;
 bool ReplayTest::demoWritten_ = false;
 
 // The notice box fills the lower part of the screen with its blue; the house floor is brown.

@@ -10,18 +10,15 @@
 // NAME.actual.png, to be looked at.
 //
 // With PELTO_REGENERATE_GOLDENS=1 in the environment the frames are written over the goldens
-// instead of being compared; scripts/regenerate-shop-goldens.sh does that.
+// instead of being compared; scripts/regenerate-goldens.sh shop does that.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -30,6 +27,7 @@
 #include <vector>
 
 #include "GoldenFrames.h"
+#include "RunnerHarness.h"
 #include "demo/DemoSaves.h"
 #include "demo/DemoTables.h"
 #include "frame/Symbolizer.h"
@@ -38,14 +36,12 @@
 #include "gamedata/GameData.h"
 #include "gamedata/SaveImage.h"
 #include "gamedata/TableParser.h"
-#include "platform/ImageCodec.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kE2eDir = fs::path(PELTO_DEMO_ROUTE).parent_path();
-const fs::path kGoldenDir = kE2eDir / "golden" / "shop";
 
 constexpr long kFieldScene = 0, kMenuScene = 1;
 constexpr int kHouseMap = 33;
@@ -90,8 +86,8 @@ struct DemoWorld {
 };
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadText(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // Reads what the runner will play from the data folder: the coded item and recipe tables, the
@@ -170,18 +166,12 @@ int64_t MendingPrice(int32_t id, const ItemRow& row, int32_t value) {
 
 // ---- the routes ----
 
-// A frame a script saves, by the number the runner gives it (the script frame plus 4, for the
-// start-up screens), taken a few frames into a screen that holds still; and what it shows.
-struct Golden {
-  int frame;
-  const char* name;
-  const char* shows;
-};
-
 struct Route {
   const char* script;
   int frames;
-  std::vector<Golden> goldens;
+  // The frames the script saves, by the number the runner gives them (the script frame plus 4,
+  // for the start-up screens), each taken a few frames into a screen that holds still.
+  std::vector<GoldenFrame> goldens;
   const char* items;    // --items
   const char* entries;  // --entries
 };
@@ -228,19 +218,19 @@ const Route kUsing{"shop-use.txt",
 
 // The runner's arguments for a route, with the data folder, the output folder and the script
 // as given.
-std::string RunnerArguments(const Route& r, const std::string& data, const std::string& out,
-                            const std::string& script) {
-  std::ostringstream a;
-  a << data << " --frames " << r.frames << " --script " << script << " --save ";
-  for (size_t i = 0; i < r.goldens.size(); ++i) a << (i ? "," : "") << r.goldens[i].frame;
-  a << " --out " << out << " --report " << out << "/report.txt --messages " << out
-    << "/messages.txt";
-  if (*r.items) a << " --items " << r.items;
-  if (*r.entries) a << " --entries " << r.entries;
-  return a.str();
+RunnerArgs RouteArgs(const Route& r, const std::string& data, const std::string& out,
+                     const std::string& script) {
+  RunnerArgs a{.data = data,
+               .frames = r.frames,
+               .script = script,
+               .saves = SaveList(r.goldens),
+               .out = out,
+               .report = out + "/report.txt",
+               .messages = out + "/messages.txt"};
+  if (*r.items) a.extra += std::string(" --items ") + r.items;
+  if (*r.entries) a.extra += std::string(" --entries ") + r.entries;
+  return a;
 }
-
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 struct Played {
   std::map<std::string, long> report;
@@ -257,81 +247,35 @@ struct Played {
   }
 };
 
-class ShopRouteTest : public ::testing::Test {
+class ShopRouteTest : public RunnerFolderTest {
  protected:
+  // Fresh demo data for every run: the load screen remembers the slot last loaded.
+  ShopRouteTest() : RunnerFolderTest("pelto-shop-route", Data::kDemo) {}
+
   void SetUp() override {
-    std::string templ = ::testing::TempDir() + "pelto-shop-route-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    fs::create_directories(dir_ / "data");
-    fs::create_directories(dir_ / "out");
-    // Fresh demo data for every run: the load screen remembers the slot last loaded.
-    const std::string make =
-        "'" + std::string(PELTO_DEMO_DATA) + "' " + Quoted(dir_ / "data") + " >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    ASSERT_NO_FATAL_FAILURE(RunnerFolderTest::SetUp());
     ReadDemoWorld(dir_ / "data", world_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Plays the route once and checks its frames against the goldens; the report and messages.
   Played Play(const Route& r) {
     const fs::path script = kE2eDir / r.script;
     // The command at the top of the script replays exactly what the test plays.
-    std::ifstream header(script);
-    const std::string text((std::istreambuf_iterator<char>(header)),
-                           std::istreambuf_iterator<char>());
-    const std::string replay = "#   pelto_headless " + RunnerArguments(r, "DATA", "OUT", r.script);
-    EXPECT_NE(text.find(replay + "\n"), std::string::npos)
+    const std::string replay =
+        "#   pelto_headless " + RunnerArguments(RouteArgs(r, "DATA", "OUT", r.script));
+    EXPECT_NE(ReadText(script).find(replay + "\n"), std::string::npos)
         << r.script << " does not start with the command the test plays:\n" << replay;
 
     const fs::path out = dir_ / "out";
-    const std::string cmd = "'" + std::string(PELTO_HEADLESS_RUNNER) + "' " +
-                            RunnerArguments(r, Quoted(dir_ / "data"), Quoted(out), Quoted(script)) +
-                            " >/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const RunnerArgs args = RouteArgs(r, Quoted(dir_ / "data"), Quoted(out), Quoted(script));
+    EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
 
     Played played;
-    std::ifstream report(out / "report.txt");
-    std::string key;
-    long value;
-    while (report >> key >> value) played.report[key] = value;
-    std::ifstream messages(out / "messages.txt");
-    std::string line;
-    while (std::getline(messages, line))
-      played.messages.push_back(line.substr(std::min(line.find(' ') + 1, line.size())));
-    CompareWithGoldens(r);
+    played.report = ReadReport(out / "report.txt");
+    for (const auto& [frame, text] : ReadMessages(out / "messages.txt"))
+      played.messages.push_back(text);
+    CheckGoldens(out, "shop", r.goldens, r.script);
     return played;
-  }
-
-  void CompareWithGoldens(const Route& r) {
-    const bool regenerate = Regenerating();
-    if (regenerate) fs::create_directories(kGoldenDir);
-    for (const Golden& g : r.goldens) {
-      SCOPED_TRACE(std::string(r.script) + ", " + g.name + ", frame " + std::to_string(g.frame) +
-                   ": " + g.shows);
-      const fs::path saved = dir_ / "out" / SaveName(g.frame);
-      Pixmap got;
-      ASSERT_TRUE(ReadPng(saved, got)) << "the runner saved no readable " << saved;
-      const fs::path golden = kGoldenDir / g.name;
-      const fs::path actual = fs::path(golden).replace_extension(".actual.png");
-      if (regenerate) {
-        fs::copy_file(saved, golden, fs::copy_options::overwrite_existing);
-        continue;
-      }
-      Pixmap want;
-      ASSERT_TRUE(ReadPng(golden, want))
-          << "no readable golden " << golden << "; scripts/regenerate-shop-goldens.sh makes it";
-      const std::string difference = FirstDifference(got, want);
-      EXPECT_EQ(difference, "") << "against " << golden << "; the frame is in " << actual;
-      std::error_code ec;
-      if (difference.empty())
-        fs::remove(actual, ec);
-      else
-        fs::copy_file(saved, actual, fs::copy_options::overwrite_existing, ec);
-    }
   }
 
   // Nothing the route should not touch has moved: still in the house, no battle, the party
@@ -342,7 +286,6 @@ class ShopRouteTest : public ::testing::Test {
     EXPECT_EQ(p.At("party"), 3);
   }
 
-  fs::path dir_;
   DemoWorld world_;
 };
 
