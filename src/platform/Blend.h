@@ -1,6 +1,7 @@
 // The per-pixel arithmetic of every drawing operation. All rounding lives here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kit {
@@ -9,6 +10,14 @@ namespace kit {
 inline uint32_t Mul255(uint32_t a, uint32_t b) {
   uint32_t x = a * b + 128;
   return (x + (x >> 8)) >> 8;
+}
+
+// Mul255 in 16-bit arithmetic, the shape the row loops are vectorised in: a * b + 128 fits 16
+// bits, and multiplying by 257 and keeping the high half is the same as adding x >> 8 and
+// shifting, so the loops get one multiply-high instead of two shifts and an add.
+inline uint16_t Mul255Lane(uint16_t a, uint16_t b) {
+  const uint16_t x = static_cast<uint16_t>(static_cast<uint16_t>(a * b) + 128u);
+  return static_cast<uint16_t>((static_cast<uint32_t>(x) * 257u) >> 16);
 }
 
 inline bool IsTransparentBlack(uint32_t argb) { return (argb & 0x00FFFFFFu) == 0; }
@@ -43,4 +52,74 @@ inline uint32_t BlendPixel(uint32_t dst, uint32_t src, uint32_t a) {
          BlendChannel<Mode>(dst & 0xFF, src & 0xFF, a);
 }
 
+// How a run of source pixels lands on the screen, fixed for one drawing call. param and the
+// modulation are already clamped to 0..255.
+struct SpanParams {
+  uint32_t param = 255;
+  uint32_t mr = 255, mg = 255, mb = 255;
+  bool modulate = false;
+  bool trans = false;
+  bool hasAlpha = false;
+};
+
+// Puts a rectangle of n x rows source pixels onto dst with blend mode `mode` (0..3), whole rows
+// at a time. The source rows are srcStride apart (0 repeats one row, as fills do); mask, when
+// not null, has the screen's layout (dstStride apart) and a non-zero byte keeps the pixel under
+// it. Bit for bit what reference::BlendRect gives.
+void BlendRect(int mode, uint32_t* dst, size_t dstStride, const uint8_t* mask, const uint32_t* src,
+               size_t srcStride, int n, int rows, const SpanParams& params);
+
+// Opaque source pixels copied, transparent black skipped: sprites and chips with no blend,
+// no modulation and no mask.
+void CopyKeyed(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcStride, int n,
+               int rows);
+
+// While set, every drawing operation goes through the per-pixel reference below, with the
+// per-pixel geometry of the turned draw: tests draw the same scene both ways and compare.
+inline bool referenceDrawing = false;
+// Calls of BlendRect so far, so a test can tell that a drawing went through the row loops.
+inline uint64_t blendRectCalls = 0;
+
+// Which compiled form of the row loops runs: the best this processor has (the default), or the
+// baseline form every processor of the family runs. Tests run both.
+enum class RowLoops { kBest, kBaseline };
+void SetRowLoops(RowLoops which);
+// Whether the best form here is a wider one than the baseline (AVX2).
+bool HasWideRowLoops();
+
+namespace reference {
+
+// The kit's drawing rules written one pixel at a time, plainly: the oracle of the row loops.
+// Transparent black is tested on the source as stored, before modulation.
+template <int Mode>
+inline void BlendSpan(uint32_t* dst, const uint8_t* mask, const uint32_t* src, int srcStep, int n,
+                      const SpanParams& params) {
+  const SpanParams p = params;  // a local copy: dst cannot alias it
+  for (int i = 0; i < n; ++i, src += srcStep) {
+    const uint32_t s = *src;
+    if (p.trans && IsTransparentBlack(s)) continue;
+    if (mask && mask[i]) continue;
+    const uint32_t pa = p.hasAlpha ? s >> 24 : 255;
+    if (pa == 0) continue;
+    const uint32_t c = p.modulate ? Modulate(s, p.mr, p.mg, p.mb) : s;
+    const uint32_t a = Mode == 0 ? pa : (p.hasAlpha ? Mul255(p.param, pa) : p.param);
+    dst[i] = (Mode <= 1 && a == 255) ? c : BlendPixel<Mode>(dst[i], c, a);
+  }
+}
+
+inline void BlendSpan(int mode, uint32_t* dst, const uint8_t* mask, const uint32_t* src,
+                      int srcStep, int n, const SpanParams& p) {
+  using Fn = void (*)(uint32_t*, const uint8_t*, const uint32_t*, int, int, const SpanParams&);
+  static constexpr Fn kModes[] = {BlendSpan<0>, BlendSpan<1>, BlendSpan<2>, BlendSpan<3>};
+  kModes[mode & 3](dst, mask, src, srcStep, n, p);
+}
+
+inline void BlendRect(int mode, uint32_t* dst, size_t dstStride, const uint8_t* mask,
+                      const uint32_t* src, size_t srcStride, int n, int rows, const SpanParams& p) {
+  for (int r = 0; r < rows; ++r)
+    BlendSpan(mode, dst + r * dstStride, mask ? mask + r * dstStride : nullptr, src + r * srcStride,
+              1, n, p);
+}
+
+}  // namespace reference
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include "ImageCodec.h"
 #include "Kit.h"
 #include "KitState.h"
+#include "PixelRows.h"
 
 namespace kit {
 namespace {
@@ -177,12 +178,14 @@ int CopyScreenToImage(int x1, int y1, int x2, int y2, int handle, int /*flag*/) 
   // The columns that lie on the screen, worked out once for every row.
   const int64_t xFirst = std::max<int64_t>(0, -int64_t{x1});
   const int64_t xEnd = std::min<int64_t>(w, int64_t{s.screenW} - x1);
-  for (int64_t y = 0; y < h; ++y) {
-    const int64_t sy = y1 + y;
-    if (sy < 0 || sy >= s.screenH) continue;
-    const uint32_t* from = &s.screen[static_cast<size_t>(sy) * s.screenW];
-    uint32_t* to = &pix.At(img->x, static_cast<int>(img->y + y));
-    for (int64_t x = xFirst; x < xEnd; ++x) to[x] = 0xFF000000u | (from[x1 + x] & 0x00FFFFFFu);
+  if (xFirst >= xEnd) return 0;
+  // Only the rows on the screen: a rectangle reaching far off it costs nothing more.
+  const int64_t yFirst = std::max<int64_t>(0, -int64_t{y1});
+  const int64_t yEnd = std::min<int64_t>(h, int64_t{s.screenH} - y1);
+  for (int64_t y = yFirst; y < yEnd; ++y) {
+    const uint32_t* from = &s.screen[static_cast<size_t>(y1 + y) * s.screenW + (x1 + xFirst)];
+    uint32_t* to = &pix.At(static_cast<int>(img->x + xFirst), static_cast<int>(img->y + y));
+    kit::rows::CopyOpaque(to, from, static_cast<size_t>(xEnd - xFirst));
   }
   return 0;
 }

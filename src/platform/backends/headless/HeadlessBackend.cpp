@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/AudioMixer.h"
+#include "platform/PixelRows.h"
 
 namespace kit {
 
@@ -34,11 +35,22 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height) {
   frame.height = height;
   frame.clock = clock_;
   pumpsOnStep_ = kMaxPumpsPerStep;
-  frame.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
-  for (uint32_t& p : frame.pixels) p &= 0x00FFFFFFu;
+  // The pixels go into the buffer of a frame dropped before, so that a steady stream of
+  // frames is one pass over the pixels, with no allocation and no zeroing first.
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  frame.pixels = std::move(spare_);
+  spare_.clear();
+  frame.pixels.resize(n);
+  rows::CopyColour(frame.pixels.data(), pixels, n);
   if (presentHook_) presentHook_(frame);
-  if (keptFrames_ == 0) return;
-  while (frames_.size() >= keptFrames_) frames_.pop_front();
+  if (keptFrames_ == 0) {
+    spare_ = std::move(frame.pixels);
+    return;
+  }
+  while (frames_.size() >= keptFrames_) {
+    spare_ = std::move(frames_.front().pixels);
+    frames_.pop_front();
+  }
   frames_.push_back(std::move(frame));
 }
 

@@ -140,6 +140,8 @@ class HeadlessBackend : public Backend {
   size_t keptFrames_ = 64;
   int frameCount_ = 0;
   std::deque<HeadlessFrame> frames_;
+  // The pixel buffer of the last frame dropped, reused by the next one presented.
+  std::vector<uint32_t> spare_;
   std::vector<std::pair<std::string, std::string>> messageBoxes_;
   AudioMixer* mixer_ = nullptr;
   bool audioEnabled_ = true;
