@@ -9,26 +9,14 @@
 #include <set>
 #include <string>
 
+#include "../SoakDraws.h"
 #include "BattleFixture.h"
 
 namespace {
 
-class BattleMaker {
+class BattleMaker : public SoakDraws {
  public:
-  explicit BattleMaker(uint32_t seed) : rng_(seed) {}
-
-  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-
-  // Mostly ordinary numbers, now and then one far outside every range.
-  int32_t Value(int lo, int hi) {
-    switch (Pick(0, 24)) {
-      case 0: return INT32_MAX;
-      case 1: return INT32_MIN;
-      case 2: return -Pick(1, 70000);
-      case 3: return Pick(0, 70000);
-      default: return Pick(lo, hi);
-    }
-  }
+  using SoakDraws::SoakDraws;
 
   // Item rows 1-120 and 630-640 (the boss's row 633), and row 90, the fixed command.
   void Items() {
@@ -105,27 +93,6 @@ class BattleMaker {
     SceneId = kSceneBattle;
     battleScene.StartBattle(list, Pick(0, 2), params);
   }
-
-  // Frames of random keys, one script line per frame.
-  std::string Keys(int frames) {
-    static const char* const kNames[] = {"up", "down", "left", "right", "x", "c", "a", "z", "w", "q"};
-    std::string script;
-    for (int f = 0; f < frames; ++f) {
-      // ○ often, so that the battles move on through their states.
-      if (Pick(0, 2) == 0) {
-        script += "x\n\n";
-        ++f;
-        continue;
-      }
-      const int n = Pick(0, 3);
-      for (int i = 0; i < n; ++i) script += std::string(i ? " " : "") + kNames[Pick(0, 9)];
-      script += "\n";
-    }
-    return script;
-  }
-
- private:
-  std::mt19937 rng_;
 };
 
 void ExpectInside(const BattleScene& b) {
