@@ -5,10 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "ImageFixtures.h"
 #include "encoders/BmpWriter.h"
 #include "platform/ImageCodec.h"
 
@@ -16,29 +16,12 @@ namespace {
 
 using encoders::BmpExtras;
 using encoders::BmpRleForm;
-using Bytes = std::vector<uint8_t>;
-using PixelFn = std::function<uint32_t(int x, int y)>;
+using namespace image_fixtures;
 using Masks = std::array<uint32_t, 4>;
 
 constexpr uint32_t kBlack = 0xFF000000u;
-
-Pixmap Make(int w, int h, const PixelFn& fn) {
-  Pixmap pm;
-  pm.Resize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) pm.At(x, y) = fn(x, y);
-  return pm;
-}
-
-uint32_t Hash(int x, int y) {
-  uint32_t v = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
-  v ^= v >> 15;
-  v *= 0x2C1B3C6Du;
-  return v ^ (v >> 13);
-}
-
 // Any colour, with junk in the alpha byte that a BMP reader must not take for alpha.
-uint32_t Colourful(int x, int y) { return Hash(x, y); }
+const PixelFn kAnyColour = Colourful(AlphaByte::kJunk);
 
 // Palette colour i: never black, never alpha-opaque, so the readers' opacity shows.
 uint32_t PaletteColour(uint32_t i) {
@@ -73,60 +56,11 @@ PixelFn Sprite(int w, int h, int colours) {
   };
 }
 
-Pixmap Opaque(Pixmap pm) {
-  for (uint32_t& p : pm.pixels) p |= 0xFF000000u;
-  return pm;
-}
-
-void ExpectPixels(const Pixmap& got, const Pixmap& want) {
-  ASSERT_EQ(got.width, want.width);
-  ASSERT_EQ(got.height, want.height);
-  ASSERT_EQ(got.pixels.size(), want.pixels.size());
-  for (int y = 0; y < want.height; ++y) {
-    for (int x = 0; x < want.width; ++x) {
-      if (got.At(x, y) != want.At(x, y)) {
-        FAIL() << "pixel (" << x << "," << y << ") is " << std::hex << got.At(x, y) << ", want "
-               << want.At(x, y);
-      }
-    }
-  }
-}
-
-void ExpectEmpty(const Pixmap& pm) {
-  EXPECT_EQ(pm.width, 0);
-  EXPECT_EQ(pm.height, 0);
-  EXPECT_FALSE(pm.hasAlpha);
-  EXPECT_TRUE(pm.pixels.empty());
-}
-
-Pixmap Junk() {
-  Pixmap pm = Make(2, 2, Colourful);
-  pm.hasAlpha = true;
-  return pm;
-}
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
 BmpExtras Masked(int headerSize, Masks masks) {
   BmpExtras e;
   e.headerSize = headerSize;
   e.bitfields = true;
   e.masks = masks;
-  return e;
-}
-
-BmpExtras Header(int headerSize) {
-  BmpExtras e;
-  e.headerSize = headerSize;
   return e;
 }
 
@@ -185,18 +119,14 @@ TEST(BmpMasks, PixelsRoundTripThroughAnyMasks) {
       {"32-bit 16-bit channels", 32, true, {0xFFFF0000, 0x0000FFFF, 0, 0}, 124},
       {"32-bit all 32 bits red", 32, true, {0xFFFFFFFF, 0, 0, 0}, 40},
   };
-  const Pixmap source = Make(7, 5, Colourful);
+  const Pixmap source = Make(7, 5, kAnyColour);
   for (const Case& c : cases) {
     for (bool topDown : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (topDown ? " top-down" : " bottom-up"));
       BmpExtras extras = Masked(c.headerSize, c.masks);
       extras.bitfields = c.bitfields;
-      const Bytes bmp = encoders::EncodeBmp(source, c.bpp, topDown, extras);
-      ASSERT_FALSE(bmp.empty());
-      Pixmap out = Junk();
-      ASSERT_TRUE(kit::DecodeBmp(bmp.data(), bmp.size(), out));
-      EXPECT_FALSE(out.hasAlpha);
-      ExpectPixels(out, ThroughMasks(source, c.masks));
+      ExpectBmpDecodesTo(encoders::EncodeBmp(source, c.bpp, topDown, extras),
+                         ThroughMasks(source, c.masks));
     }
   }
 }
@@ -230,7 +160,8 @@ TEST(BmpMasks, LevelsBecomeTheNearestByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes bmp = encoders::EncodeBmp(Make(1, 1, Colourful), 32, false, Masked(40, {c.mask, 0, 0, 0}));
+    Bytes bmp =
+        encoders::EncodeBmp(Make(1, 1, kAnyColour), 32, false, Masked(40, {c.mask, 0, 0, 0}));
     ASSERT_FALSE(bmp.empty());
     uint32_t shift = 0;
     while (((c.mask >> shift) & 1) == 0) ++shift;
@@ -243,16 +174,11 @@ TEST(BmpMasks, LevelsBecomeTheNearestByte) {
 }
 
 TEST(BmpMasks, MasksWithoutMeaningAreRefused) {
-  const Bytes sixteen =
-      encoders::EncodeBmp(Make(5, 3, Colourful), 16, false, Masked(40, {0xF800, 0x07E0, 0x001F, 0}));
-  const Bytes thirtyTwo = encoders::EncodeBmp(Make(5, 3, Colourful), 32, false, Masked(40, {}));
-  const Bytes plain16 = encoders::EncodeBmp(Make(5, 3, Colourful), 16, true, Header(124));
-  struct Case {
-    const char* name;
-    const Bytes* base;
-    std::function<void(Bytes&)> patch;
-  };
-  const Case cases[] = {
+  const Bytes sixteen = encoders::EncodeBmp(Make(5, 3, kAnyColour), 16, false,
+                                            Masked(40, {0xF800, 0x07E0, 0x001F, 0}));
+  const Bytes thirtyTwo = encoders::EncodeBmp(Make(5, 3, kAnyColour), 32, false, Masked(40, {}));
+  const Bytes plain16 = encoders::EncodeBmp(Make(5, 3, kAnyColour), 16, true, Extras(124));
+  const BmpPatch cases[] = {
       {"green mask with a hole", &sixteen, [](Bytes& b) { Put32(b, 58, 0x06E0); }},
       {"red mask past 16 bits", &sixteen, [](Bytes& b) { Put32(b, 54, 0x1F800); }},
       {"blue mask in the top half of 32 bits", &sixteen, [](Bytes& b) { Put32(b, 62, 0x001F0000); }},
@@ -271,17 +197,7 @@ TEST(BmpMasks, MasksWithoutMeaningAreRefused) {
        }},
       {"16-bit rows one byte short", &plain16, [](Bytes& b) { b.pop_back(); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_FALSE(c.base->empty());
-    Pixmap ok;
-    ASSERT_TRUE(kit::DecodeBmp(c.base->data(), c.base->size(), ok));
-    Bytes bad = *c.base;
-    c.patch(bad);
-    Pixmap out = Junk();
-    EXPECT_FALSE(kit::DecodeBmp(bad.data(), bad.size(), out));
-    ExpectEmpty(out);
-  }
+  ExpectPatchesRefused(cases);
 }
 
 // ---- OS/2 2.x headers -----------------------------------------------------------------------
@@ -293,35 +209,28 @@ TEST(BmpOs2, HeadersOf16And64BytesRoundTrip) {
     PixelFn pixel;
     BmpExtras extras;
   };
-  BmpExtras full64 = Header(64);
-  full64.fullPalette = true;
   const Case cases[] = {
-      {"16 bytes, 1-bit", 19, 3, 1, Blocky(2), Header(16)},
-      {"16 bytes, 4-bit", 7, 4, 4, Blocky(16), Header(16)},
-      {"16 bytes, 8-bit", 9, 5, 8, Blocky(200), Header(16)},
-      {"16 bytes, 24-bit", 5, 3, 24, Colourful, Header(16)},
-      {"64 bytes, 4-bit", 8, 3, 4, Blocky(5), Header(64)},
-      {"64 bytes, 8-bit, all 256 entries", 6, 6, 8, Blocky(40), full64},
-      {"64 bytes, 24-bit", 4, 4, 24, Colourful, Header(64)},
+      {"16 bytes, 1-bit", 19, 3, 1, Blocky(2), Extras(16)},
+      {"16 bytes, 4-bit", 7, 4, 4, Blocky(16), Extras(16)},
+      {"16 bytes, 8-bit", 9, 5, 8, Blocky(200), Extras(16)},
+      {"16 bytes, 24-bit", 5, 3, 24, kAnyColour, Extras(16)},
+      {"64 bytes, 4-bit", 8, 3, 4, Blocky(5), Extras(64)},
+      {"64 bytes, 8-bit, all 256 entries", 6, 6, 8, Blocky(40), Extras(64, false, true)},
+      {"64 bytes, 24-bit", 4, 4, 24, kAnyColour, Extras(64)},
       {"64 bytes, RLE8", 30, 9, 8, Blocky(90), Rle({}, 64)},
       {"64 bytes, RLE4 with skips", 25, 11, 4, Sprite(25, 11, 15), Rle({.skipBlack = true}, 64)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Pixmap source = Make(c.w, c.h, c.pixel);
-    const Bytes bmp = encoders::EncodeBmp(source, c.bpp, false, c.extras);
-    ASSERT_FALSE(bmp.empty());
-    Pixmap out = Junk();
-    ASSERT_TRUE(kit::DecodeBmp(bmp.data(), bmp.size(), out));
-    EXPECT_FALSE(out.hasAlpha);
-    ExpectPixels(out, Opaque(source));
+    ExpectBmpDecodesTo(encoders::EncodeBmp(source, c.bpp, false, c.extras), Opaque(source));
   }
 }
 
 // The 16-byte header has no colour count: the palette is whatever fits before the pixels.
 TEST(BmpOs2, ShortHeaderPaletteRunsUpToThePixels) {
   const Pixmap source = Make(6, 2, [](int x, int) { return PaletteColour(static_cast<uint32_t>(x)); });
-  Bytes bmp = encoders::EncodeBmp(source, 8, false, Header(16));
+  Bytes bmp = encoders::EncodeBmp(source, 8, false, Extras(16));
   ASSERT_FALSE(bmp.empty());
   // Keep only four of the 256 entries: the pixels move up to just after them.
   const size_t tableAt = 14 + 16;
@@ -338,15 +247,10 @@ TEST(BmpOs2, ShortHeaderPaletteRunsUpToThePixels) {
 }
 
 TEST(BmpOs2, WhatOs2BitmapsCannotHoldIsRefused) {
-  const Bytes short24 = encoders::EncodeBmp(Make(5, 3, Colourful), 24, false, Header(16));
-  const Bytes long8 = encoders::EncodeBmp(Make(5, 3, Blocky(9)), 8, false, Header(64));
-  const Bytes long24 = encoders::EncodeBmp(Make(5, 4, Colourful), 24, false, Header(64));
-  struct Case {
-    const char* name;
-    const Bytes* base;
-    std::function<void(Bytes&)> patch;
-  };
-  const Case cases[] = {
+  const Bytes short24 = encoders::EncodeBmp(Make(5, 3, kAnyColour), 24, false, Extras(16));
+  const Bytes long8 = encoders::EncodeBmp(Make(5, 3, Blocky(9)), 8, false, Extras(64));
+  const Bytes long24 = encoders::EncodeBmp(Make(5, 4, kAnyColour), 24, false, Extras(64));
+  const BmpPatch cases[] = {
       {"16 bytes, 32-bit", &short24,
        [](Bytes& b) {
          Put16(b, 28, 32);
@@ -362,38 +266,19 @@ TEST(BmpOs2, WhatOs2BitmapsCannotHoldIsRefused) {
       {"64 bytes, RLE4 at 8 bits", &long8, [](Bytes& b) { Put32(b, 30, 2); }},
       {"64 bytes, 257 colours", &long8, [](Bytes& b) { Put32(b, 46, 257); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_FALSE(c.base->empty());
-    Pixmap ok;
-    ASSERT_TRUE(kit::DecodeBmp(c.base->data(), c.base->size(), ok));
-    Bytes bad = *c.base;
-    c.patch(bad);
-    Pixmap out = Junk();
-    EXPECT_FALSE(kit::DecodeBmp(bad.data(), bad.size(), out));
-    ExpectEmpty(out);
-  }
+  ExpectPatchesRefused(cases);
 }
 
 TEST(BmpEncodings, UncompressedFilesCutShortAreRefusedAtEveryLength) {
   const Bytes files[] = {
-      encoders::EncodeBmp(Make(5, 3, Colourful), 16, false),
-      encoders::EncodeBmp(Make(3, 4, Colourful), 16, true, Masked(56, {0xF800, 0x07E0, 0x1F, 0})),
-      encoders::EncodeBmp(Make(4, 2, Colourful), 32, false, Masked(40, {0xFF, 0xFF00, 0xFF0000, 0})),
-      encoders::EncodeBmp(Make(6, 3, Blocky(16)), 4, false, Header(16)),
-      encoders::EncodeBmp(Make(5, 2, Blocky(30)), 8, false, Header(64)),
+      encoders::EncodeBmp(Make(5, 3, kAnyColour), 16, false),
+      encoders::EncodeBmp(Make(3, 4, kAnyColour), 16, true, Masked(56, {0xF800, 0x07E0, 0x1F, 0})),
+      encoders::EncodeBmp(Make(4, 2, kAnyColour), 32, false,
+                          Masked(40, {0xFF, 0xFF00, 0xFF0000, 0})),
+      encoders::EncodeBmp(Make(6, 3, Blocky(16)), 4, false, Extras(16)),
+      encoders::EncodeBmp(Make(5, 2, Blocky(30)), 8, false, Extras(64)),
   };
-  for (const Bytes& file : files) {
-    ASSERT_FALSE(file.empty());
-    Pixmap whole;
-    ASSERT_TRUE(kit::DecodeBmp(file.data(), file.size(), whole));
-    for (size_t n = 0; n < file.size(); ++n) {
-      SCOPED_TRACE(n);
-      Pixmap out = Junk();
-      EXPECT_FALSE(kit::DecodeBmp(file.data(), n, out));
-      ExpectEmpty(out);
-    }
-  }
+  for (const Bytes& file : files) ExpectRefusedAtEveryCut(file, kit::DecodeBmp);
 }
 
 // ---- RLE8 and RLE4 ---------------------------------------------------------------------------
@@ -460,11 +345,8 @@ TEST(BmpRle, StreamsDecodeToThePictureTheyCode) {
       const Bytes bmp = encoders::EncodeBmp(source, c.bpp, topDown, Rle(c.form));
       ASSERT_FALSE(bmp.empty());
       EXPECT_EQ(Get32(bmp, 30), c.bpp == 8 ? 1u : 2u);
-      Pixmap out = Junk();
-      ASSERT_TRUE(kit::DecodeBmp(bmp.data(), bmp.size(), out));
-      EXPECT_FALSE(out.hasAlpha);
-      ExpectPixels(out, Opaque(source));
-      EXPECT_EQ(kit::LastDecodePeakBytes(), out.pixels.size() * 4);
+      ExpectBmpDecodesTo(bmp, Opaque(source));
+      EXPECT_EQ(kit::LastDecodePeakBytes(), source.pixels.size() * 4);
     }
   }
 }
@@ -634,12 +516,7 @@ TEST(BmpRle, PicturesTooLargeForTheirStreamAreRefusedBeforeAllocating) {
 TEST(BmpRle, WhatRleCannotBeIsRefused) {
   const Bytes rle8 = encoders::EncodeBmp(Make(6, 3, Blocky(30)), 8, false, Rle());
   const Bytes rle4 = encoders::EncodeBmp(Make(6, 3, Blocky(12)), 4, false, Rle());
-  struct Case {
-    const char* name;
-    const Bytes* base;
-    std::function<void(Bytes&)> patch;
-  };
-  const Case cases[] = {
+  const BmpPatch cases[] = {
       {"RLE8 at 4 bits", &rle4, [](Bytes& b) { Put32(b, 30, 1); }},
       {"RLE4 at 8 bits", &rle8, [](Bytes& b) { Put32(b, 30, 2); }},
       {"RLE8 at 24 bits", &rle8, [](Bytes& b) { Put16(b, 28, 24); }},
@@ -649,17 +526,7 @@ TEST(BmpRle, WhatRleCannotBeIsRefused) {
       {"palette over the stream", &rle4, [](Bytes& b) { Put32(b, 46, 16); }},
       {"stream offset inside the header", &rle8, [](Bytes& b) { Put32(b, 10, 30); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_FALSE(c.base->empty());
-    Pixmap ok;
-    ASSERT_TRUE(kit::DecodeBmp(c.base->data(), c.base->size(), ok));
-    Bytes bad = *c.base;
-    c.patch(bad);
-    Pixmap out = Junk();
-    EXPECT_FALSE(kit::DecodeBmp(bad.data(), bad.size(), out));
-    ExpectEmpty(out);
-  }
+  ExpectPatchesRefused(cases);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageFixtures.h"
 #include "encoders/BmpWriter.h"
 #include "encoders/PngWriter.h"
 #include "platform/ImageCodec.h"
@@ -17,31 +18,10 @@ namespace {
 using encoders::BmpExtras;
 using encoders::PngColor;
 using encoders::PngOptions;
-using Bytes = std::vector<uint8_t>;
-using PixelFn = std::function<uint32_t(int x, int y)>;
-
-Pixmap Make(int w, int h, const PixelFn& fn, bool hasAlpha = false) {
-  Pixmap pm;
-  pm.Resize(w, h);
-  pm.hasAlpha = hasAlpha;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) pm.At(x, y) = fn(x, y);
-  return pm;
-}
-
-uint32_t Hash(int x, int y) {
-  uint32_t v = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
-  v ^= v >> 15;
-  v *= 0x2C1B3C6Du;
-  return v ^ (v >> 13);
-}
+using namespace image_fixtures;
 
 uint32_t Grey(uint32_t g, uint32_t a = 0xFF) { return a << 24 | g << 16 | g << 8 | g; }
 
-// Opaque colours, all different channels.
-PixelFn Colourful() {
-  return [](int x, int y) { return 0xFF000000u | (Hash(x, y) & 0x00FFFFFFu); };
-}
 // Every alpha value shows up, including 0 with a colour behind it.
 PixelFn ColourfulAlpha() {
   return [](int x, int y) { return Hash(x, y) ^ (static_cast<uint32_t>(x * 37 + y * 11) << 24); };
@@ -70,49 +50,6 @@ PixelFn WithKey(PixelFn base, uint32_t keyRgb) {
     const uint32_t p = base(x, y) | 0xFF000000u;
     return (p & 0x00FFFFFFu) == keyRgb ? p ^ 0x00000100u : p;
   };
-}
-
-Pixmap ForcedOpaque(Pixmap pm) {
-  for (uint32_t& p : pm.pixels) p |= 0xFF000000u;
-  return pm;
-}
-
-void ExpectPixels(const Pixmap& got, const Pixmap& want) {
-  ASSERT_EQ(got.width, want.width);
-  ASSERT_EQ(got.height, want.height);
-  ASSERT_EQ(got.pixels.size(), want.pixels.size());
-  for (int y = 0; y < want.height; ++y) {
-    for (int x = 0; x < want.width; ++x) {
-      if (got.At(x, y) != want.At(x, y)) {
-        FAIL() << "pixel (" << x << "," << y << ") is " << std::hex << got.At(x, y) << ", want "
-               << want.At(x, y);
-      }
-    }
-  }
-}
-
-void ExpectEmpty(const Pixmap& pm) {
-  EXPECT_EQ(pm.width, 0);
-  EXPECT_EQ(pm.height, 0);
-  EXPECT_FALSE(pm.hasAlpha);
-  EXPECT_TRUE(pm.pixels.empty());
-}
-
-// A picture to be overwritten, so the tests see that failures really empty the output.
-Pixmap Junk() {
-  Pixmap pm = Make(2, 2, Colourful(), true);
-  return pm;
-}
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 // ---- hand-made PNG files, for what the encoder refuses to write ------------------------------
@@ -223,7 +160,7 @@ TEST(PngDecode, VariantsRoundTripExactly) {
     Pixmap out = Junk();
     ASSERT_TRUE(kit::DecodePng(png.data(), png.size(), out));
     EXPECT_EQ(out.hasAlpha, c.expectAlpha);
-    ExpectPixels(out, c.expectAlpha ? source : ForcedOpaque(source));
+    ExpectPixels(out, c.expectAlpha ? source : Opaque(source));
   }
 }
 
@@ -233,15 +170,7 @@ TEST(PngDecode, TruncatedFilesAreRefusedAtEveryLength) {
       encoders::EncodePng(Make(9, 5, FewColours(16, true)),
                           Opt(PngColor::kPalette, 4, false, true)),
   };
-  for (const Bytes& file : files) {
-    ASSERT_FALSE(file.empty());
-    for (size_t n = 0; n < file.size(); ++n) {
-      SCOPED_TRACE(n);
-      Pixmap out = Junk();
-      EXPECT_FALSE(kit::DecodePng(file.data(), n, out));
-      ExpectEmpty(out);
-    }
-  }
+  for (const Bytes& file : files) ExpectRefusedAtEveryCut(file, kit::DecodePng);
 }
 
 TEST(PngDecode, DamagedFilesAreRefused) {
@@ -781,14 +710,6 @@ struct BmpCase {
   BmpExtras extras;
 };
 
-BmpExtras Extras(int headerSize, bool bitfields = false, bool fullPalette = false) {
-  BmpExtras e;
-  e.headerSize = headerSize;
-  e.bitfields = bitfields;
-  e.fullPalette = fullPalette;
-  return e;
-}
-
 TEST(BmpDecode, VariantsRoundTripExactly) {
   const BmpCase cases[] = {
       {"1-bit 1 wide", 1, 3, 1, FewColours(2, false), Extras(40)},
@@ -814,12 +735,7 @@ TEST(BmpDecode, VariantsRoundTripExactly) {
     for (bool topDown : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (topDown ? " top-down" : " bottom-up"));
       const Pixmap source = Make(c.w, c.h, c.pixel);
-      const Bytes bmp = encoders::EncodeBmp(source, c.bpp, topDown, c.extras);
-      ASSERT_FALSE(bmp.empty());
-      Pixmap out = Junk();
-      ASSERT_TRUE(kit::DecodeBmp(bmp.data(), bmp.size(), out));
-      EXPECT_FALSE(out.hasAlpha);
-      ExpectPixels(out, ForcedOpaque(source));
+      ExpectBmpDecodesTo(encoders::EncodeBmp(source, c.bpp, topDown, c.extras), Opaque(source));
     }
   }
 }
@@ -838,7 +754,7 @@ TEST(BmpDecode, CoreHeaderRoundTrips) {
     ASSERT_FALSE(bmp.empty());
     Pixmap out;
     ASSERT_TRUE(kit::DecodeBmp(bmp.data(), bmp.size(), out));
-    ExpectPixels(out, ForcedOpaque(source));
+    ExpectPixels(out, Opaque(source));
   }
 }
 
@@ -850,7 +766,7 @@ TEST(BmpDecode, IndexBeyondThePaletteIsBlack) {
   bmp[Get32(bmp, 10) + 1] = 200;
   Pixmap out;
   ASSERT_TRUE(kit::DecodeBmp(bmp.data(), bmp.size(), out));
-  Pixmap want = ForcedOpaque(source);
+  Pixmap want = Opaque(source);
   want.At(1, 0) = 0xFF000000u;
   ExpectPixels(out, want);
 }
@@ -863,15 +779,7 @@ TEST(BmpDecode, TruncatedFilesAreRefusedAtEveryLength) {
       encoders::EncodeBmp(Make(9, 2, FewColours(2, false)), 1, false, Extras(12)),
       encoders::EncodeBmp(Make(4, 2, FewColours(6, false)), 4, true, Extras(124)),
   };
-  for (const Bytes& file : files) {
-    ASSERT_FALSE(file.empty());
-    for (size_t n = 0; n < file.size(); ++n) {
-      SCOPED_TRACE(n);
-      Pixmap out = Junk();
-      EXPECT_FALSE(kit::DecodeBmp(file.data(), n, out));
-      ExpectEmpty(out);
-    }
-  }
+  for (const Bytes& file : files) ExpectRefusedAtEveryCut(file, kit::DecodeBmp);
 }
 
 TEST(BmpDecode, BadHeaderFieldsAreRefused) {
@@ -883,12 +791,7 @@ TEST(BmpDecode, BadHeaderFieldsAreRefused) {
   const Bytes coreColour = encoders::EncodeBmp(Make(5, 4, Colourful()), 24, false, Extras(12));
   ASSERT_EQ(paletted.size(), 14u + 40 + 12 + 8 * 4);
 
-  struct Case {
-    const char* name;
-    const Bytes* base;
-    std::function<void(Bytes&)> patch;
-  };
-  const Case cases[] = {
+  const BmpPatch cases[] = {
       {"magic", &paletted, [](Bytes& b) { b[1] = 'A'; }},
       {"bpp 7", &paletted, [](Bytes& b) { Put16(b, 28, 7); }},
       {"bpp 0", &paletted, [](Bytes& b) { Put16(b, 28, 0); }},
@@ -934,17 +837,7 @@ TEST(BmpDecode, BadHeaderFieldsAreRefused) {
          b.resize(100);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_FALSE(c.base->empty());
-    Pixmap ok;
-    ASSERT_TRUE(kit::DecodeBmp(c.base->data(), c.base->size(), ok));
-    Bytes bad = *c.base;
-    c.patch(bad);
-    Pixmap out = Junk();
-    EXPECT_FALSE(kit::DecodeBmp(bad.data(), bad.size(), out));
-    ExpectEmpty(out);
-  }
+  ExpectPatchesRefused(cases);
 }
 
 TEST(BmpDecode, SizeLimits) {
@@ -1039,7 +932,7 @@ TEST(DecodeImage, ChoosesTheReaderByContent) {
   ExpectPixels(out, picture);
   ASSERT_TRUE(kit::DecodeImage(bmp.data(), bmp.size(), out));
   EXPECT_FALSE(out.hasAlpha);
-  ExpectPixels(out, ForcedOpaque(picture));
+  ExpectPixels(out, Opaque(picture));
 
   struct Garbage {
     const char* name;
@@ -1088,7 +981,7 @@ TEST(EncodeBmp24, ScreenSizedFileHasTheExactLayoutAndDecodesBack) {
   EXPECT_EQ(bmp[56], static_cast<uint8_t>(bottomLeft >> 16));
   Pixmap out;
   ASSERT_TRUE(kit::DecodeBmp(bmp.data(), bmp.size(), out));
-  ExpectPixels(out, ForcedOpaque(screen));
+  ExpectPixels(out, Opaque(screen));
 }
 
 TEST(EncodeBmp24, WritesAPartOfALargerBufferAndRefusesBadArguments) {
