@@ -6,15 +6,22 @@
 #include <cstring>
 
 #include "frame/FrameGlobals.h"
+#include "menu/MenuLists.h"
 #include "menu/MenuSystem.h"
 #include "platform/Kit.h"
 
 namespace {
 
+using menu_lists::HelpFromItem;
+using menu_lists::InList;
+using menu_lists::PickInList;
+using menu_lists::Play;
+using menu_lists::TopInList;
+using menu_lists::kShown;
+
 constexpr int kInventoryEntries = GameData::kUsedInventory;
 constexpr int kStockEntries = GameData::kEspStock;
 constexpr int kMaterialPlaces = GameData::kMaterialKinds;
-constexpr int kShown = 22;
 constexpr int kSortEntries = 8;
 constexpr int kItemModes = 3;
 constexpr int kDiscardMode = 1, kSortMode = 2;
@@ -43,24 +50,10 @@ constexpr const char* kModeHelp[kItemModes] = {
 
 // Cursors and tops live across visits and can be set by anything; a value outside its list
 // would index past the inventory or the stock, so every one is brought back before use.
-int16_t InList(int v, int n) { return static_cast<int16_t>(std::clamp(v, 0, n - 1)); }
-// The top row of a list of n entries: even, and never past the last full page.
-int32_t TopInList(int32_t top, int n) { return std::clamp(top, 0, n - kShown) & ~1; }
-int32_t PickInList(int32_t picked, int n) { return picked >= 0 && picked < n ? picked : -1; }
 
 // An id the item table does not hold stands for row 0, as the checked accessor reads it.
 int32_t CheckedItemId(int32_t id) { return id >= 0 && id < GameData::kItems ? id : 0; }
 
-
-// The help line of a list: the description of the item under the cursor, empty for nothing.
-void HelpFromItem(MenuSystem& m, int32_t id) {
-  if (id == 0) {
-    m.SetLineText(1, "");
-    return;
-  }
-  const Terminated d(gameData.Item(id).description);
-  m.SetLineGlyphs(1, d.text);
-}
 
 void KeepItemListInRange(MenuSystem& m) {
   m.itemCursor = InList(m.itemCursor, kInventoryEntries);
@@ -82,7 +75,6 @@ int32_t SlotOfMember(const MenuSystem& m) {
   return m.slotCursor[m.memberCursor];
 }
 
-void Play(int sound) { soundEffectBank.Play(sound); }
 
 }  // namespace
 

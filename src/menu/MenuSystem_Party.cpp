@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "frame/FrameGlobals.h"
+#include "menu/MenuLists.h"
 #include "menu/MenuSystem.h"
 #include "platform/Kit.h"
 
 namespace {
+
+using menu_lists::Present;
 
 constexpr int kEntries = 8;
 constexpr int kLastSlot = GameData::kUsedEquipSlots - 1;
@@ -34,7 +37,6 @@ const char* const kCommandsWithLoad =
 int ClampedMember(int16_t cursor) { return std::clamp<int>(cursor, 0, MenuSystem::kMembers - 1); }
 int ClampedSlot(int16_t cursor) { return std::clamp<int>(cursor, 0, kLastSlot); }
 
-bool Present(int member) { return gameData.members[member].ints[PartyMember::kPresent] != 0; }
 
 // The character's entry of a per-character text table; nullptr for an index outside 0-3.
 template <size_t N>

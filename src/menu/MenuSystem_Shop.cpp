@@ -5,26 +5,27 @@
 
 #include "frame/FrameGlobals.h"
 #include "gamedata/RuleArithmetic.h"
+#include "menu/MenuLists.h"
 #include "menu/MenuSystem.h"
 #include "platform/Kit.h"
 
 namespace {
 
+using menu_lists::HelpFromItem;
+using menu_lists::InList;
+using menu_lists::PickInList;
+using menu_lists::Play;
+using menu_lists::TopInList;
+using menu_lists::kShown;
+
 constexpr int kShopEntries = 2;  // buy, sell
 constexpr int kInventoryEntries = GameData::kUsedInventory;
-constexpr int kShown = 22;
 constexpr int kSellScroll = 2, kCatalogScroll = 6;
 constexpr int kShopState = 31, kBuyState = 32, kSellState = 33;
 constexpr int kShopLayout = 7, kInventoryLayout = 2;
 constexpr int32_t kCatalogItemEffect = 22;
 
-void Play(int sound) { soundEffectBank.Play(sound); }
 
-// Cursors, tops and picks live across visits and across screens; one that does not fit the
-// list it is used for would index past it, so each is brought back before use.
-int16_t InList(int v, int n) { return static_cast<int16_t>(std::clamp(v, 0, std::max(n - 1, 0))); }
-int32_t TopInList(int32_t top, int n) { return std::clamp(top, 0, std::max(n - kShown, 0)) & ~1; }
-int32_t PickInList(int32_t picked, int n) { return picked >= 0 && picked < n ? picked : -1; }
 
 // A ware is whatever the script gave; an id the item table does not hold is an empty ware,
 // so it is neither drawn, nor described, nor sold.
@@ -32,15 +33,6 @@ int32_t WareId(const MenuSystem& m, int k) {
   if (k < 0 || k >= MenuSystem::kWares) return 0;
   const int32_t id = m.wares[k];
   return rules::IsItemId(id) ? id : 0;
-}
-
-// The help line from an item's description, empty for no item.
-void HelpFromItem(MenuSystem& m, int32_t id) {
-  if (!rules::IsItemId(id)) {
-    m.SetLineText(1, "");
-    return;
-  }
-  m.SetLineGlyphs(1, Terminated(gameData.Item(id).description).text);
 }
 
 // The count of a confirmation box: unlimited shows "-"; any other value is a count no lower

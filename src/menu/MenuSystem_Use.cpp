@@ -7,12 +7,15 @@
 
 #include "frame/FrameGlobals.h"
 #include "gamedata/RuleArithmetic.h"
+#include "menu/MenuLists.h"
 #include "menu/MenuSystem.h"
 #include "platform/Kit.h"
 
 // -- use rules here --
 
 namespace {
+
+using menu_lists::Present;
 
 constexpr int32_t kTargetState = 50, kMessageState = 51, kAreaMapState = 52;
 constexpr int32_t kTargetLayout = 9;
@@ -29,8 +32,6 @@ constexpr int32_t kTopEspLevel = 99, kTopJumpCount = 31;
 constexpr int32_t kJumpCharacter = 1;
 
 using rules::SaturateInt32;
-
-bool Present(int member) { return gameData.members[member].ints[PartyMember::kPresent] != 0; }
 
 // Target ranges that reach the whole party: the choice shows every member and cannot move.
 bool ReachesWholeParty(int32_t range) {

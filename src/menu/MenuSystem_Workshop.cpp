@@ -3,15 +3,22 @@
 #include <algorithm>
 
 #include "frame/FrameGlobals.h"
+#include "menu/MenuLists.h"
 #include "menu/MenuSystem.h"
 #include "platform/Kit.h"
 
 namespace {
 
+using menu_lists::HelpFromItem;
+using menu_lists::InList;
+using menu_lists::Play;
+using menu_lists::Present;
+using menu_lists::TopInList;
+using menu_lists::kShown;
+
 constexpr int kMaterialPlaces = GameData::kMaterialKinds;
 constexpr int kChoices = 3;
 constexpr int kInventoryEntries = GameData::kUsedInventory;
-constexpr int kShown = 22;
 constexpr int kLastSlot = GameData::kUsedEquipSlots - 1;
 constexpr int kRepairEntries = 5;   // members 0-3, then the inventory
 constexpr int kInventoryChoice = 4;
@@ -27,29 +34,22 @@ constexpr const char* kRepairTitle = "しゅうりや";
 constexpr const char* kShortOfCash = "おいっ＿ぜにが＿たんねーぞ。";
 constexpr const char* kRepairQuestion = "このねだんで＿なおしますか？";
 
-void Play(int sound) { soundEffectBank.Play(sound); }
-
-bool Present(int member) { return gameData.members[member].ints[PartyMember::kPresent] != 0; }
-
 // Cursors live across visits and anything may have set them; each is brought into its list
 // before it indexes one, as the neighbouring screens do.
-int16_t InRange(int v, int last) { return static_cast<int16_t>(std::clamp(v, 0, last)); }
-
 int MemberOf(MenuSystem& m) {
-  m.memberCursor = InRange(m.memberCursor, MenuSystem::kMembers - 1);
+  m.memberCursor = InList(m.memberCursor, MenuSystem::kMembers);
   return m.memberCursor;
 }
 
 int SlotOf(MenuSystem& m) {
   const int member = MemberOf(m);
-  m.slotCursor[member] = InRange(m.slotCursor[member], kLastSlot);
+  m.slotCursor[member] = InList(m.slotCursor[member], kLastSlot + 1);
   return m.slotCursor[member];
 }
 
 int EntryOf(MenuSystem& m) {
-  m.itemCursor = InRange(m.itemCursor, kInventoryEntries - 1);
-  // The top row is even and never past the last full page, as the item list keeps it.
-  m.itemTop = std::clamp(m.itemTop, 0, kInventoryEntries - kShown) & ~1;
+  m.itemCursor = InList(m.itemCursor, kInventoryEntries);
+  m.itemTop = TopInList(m.itemTop, kInventoryEntries);
   return m.itemCursor;
 }
 
@@ -78,13 +78,6 @@ bool MakesNothing(const MenuSystem& m) { return m.concoctResult <= 0; }
 // The hand of a material place: the same points as the material list's.
 void DrawMaterialHand(int material, bool still, bool faded) {
   handCursor.Draw(57 + 116 * (material % 2), 40 + 17 * (material / 2), still, faded);
-}
-
-void HelpFromItem(MenuSystem& m, int32_t id) {
-  if (id > 0)
-    m.SetLineGlyphs(1, Terminated(gameData.Item(id).description).text);
-  else
-    m.SetLineText(1, "");
 }
 
 // ○ on an item to repair: a price asks in the confirmation; an item that cannot be repaired
@@ -126,7 +119,7 @@ void DrawRepairQuestion(const EquipSlot& place) {
 // ---- concoction ----
 
 void MenuSystem::UpdateConcoction() {
-  materialCursor = InRange(materialCursor, kMaterialPlaces - 1);
+  materialCursor = InList(materialCursor, kMaterialPlaces);
   // The third choice always moves on to the result, so the choice itself holds at most two.
   chosenCount = std::clamp(chosenCount, 0, kChoices - 1);
   MoveInTwoColumns(materialCursor, kMaterialPlaces, false);
@@ -187,7 +180,7 @@ void MenuSystem::UpdateConcoctConfirm() {
 }
 
 void MenuSystem::LinesConcoction() {
-  materialCursor = InRange(materialCursor, kMaterialPlaces - 1);
+  materialCursor = InList(materialCursor, kMaterialPlaces);
   SetLineText(0, kConcoctTitle);
   SetLineText(1, "ざいりょうを＿3つ＿えらんでください。");
   DrawMaterialHand(materialCursor, false, false);
