@@ -541,6 +541,14 @@ PELTO_TARGET_AVX2 void TurnRowAvx2(const TurnRow& r, int n, int32_t* at) {
   TurnRowBody<ByInverse>(r, n, at);
 }
 
+// A row buffer kept from call to call and grown as needed, so that drawing every frame
+// allocates nothing; the caller writes every element it reads.
+template <class T>
+T* ScratchRow(std::vector<T>& keep, size_t n) {
+  if (keep.size() < n) keep.resize(n);
+  return keep.data();
+}
+
 // A row at a time: where the whole row takes its colours, then those colours, then one span
 // from the first pixel inside the image to the last, with the pixels outside as holes.
 void TurnByRows(Painter& p, const Turn& t) {
@@ -548,10 +556,15 @@ void TurnByRows(Painter& p, const Turn& t) {
   const Pixmap& pix = *img.pix;
   const int n = t.bx2 - t.bx1;
   if (n <= 0 || t.by1 >= t.by2) return;
-  std::vector<double> colC(n), colS(n);
-  std::vector<int32_t> at(n);
-  std::vector<uint8_t> holes(n);
-  std::vector<uint32_t> run(n);
+  static thread_local std::vector<double> colCKeep, colSKeep;
+  static thread_local std::vector<int32_t> atKeep;
+  static thread_local std::vector<uint8_t> holesKeep;
+  static thread_local std::vector<uint32_t> runKeep;
+  double* colC = ScratchRow(colCKeep, n);
+  double* colS = ScratchRow(colSKeep, n);
+  int32_t* at = ScratchRow(atKeep, n);
+  uint8_t* holes = ScratchRow(holesKeep, n);
+  uint32_t* run = ScratchRow(runKeep, n);
   for (int i = 0; i < n; ++i) {
     const double rx = (t.bx1 + i) + 0.5 - t.cx;
     colC[i] = rx * t.c;
@@ -564,8 +577,8 @@ void TurnByRows(Painter& p, const Turn& t) {
   const TurnRowFn rowFn = byInverse ? (avx2 ? TurnRowAvx2<true> : TurnRowPlain<true>)
                                     : (avx2 ? TurnRowAvx2<false> : TurnRowPlain<false>);
   TurnRow r{};
-  r.colC = colC.data();
-  r.colS = colS.data();
+  r.colC = colC;
+  r.colS = colS;
   r.scale = t.scale;
   r.inverse = 1.0 / t.scale;
   r.halfW = t.halfW;
@@ -580,7 +593,7 @@ void TurnByRows(Painter& p, const Turn& t) {
     const double ry = y + 0.5 - t.cy;
     r.rowS = ry * t.s;
     r.rowC = ry * t.c;
-    rowFn(r, n, at.data());
+    rowFn(r, n, at);
     int lo = 0, hi = n;
     while (lo < hi && at[lo] < 0) ++lo;
     while (hi > lo && at[hi - 1] < 0) --hi;
@@ -591,14 +604,14 @@ void TurnByRows(Painter& p, const Turn& t) {
     for (int i = lo; i < hi; ++i) inner |= at[i];
     if (inner >= 0) {
       for (int i = lo; i < hi; ++i) run[i] = base[at[i]];
-      p.SpanWithHoles(t.bx1 + lo, y, run.data() + lo, nullptr, hi - lo, t.trans, pix.hasAlpha);
+      p.SpanWithHoles(t.bx1 + lo, y, run + lo, nullptr, hi - lo, t.trans, pix.hasAlpha);
       continue;
     }
     for (int i = lo; i < hi; ++i) {
       holes[i] = static_cast<uint8_t>(at[i] < 0);
       run[i] = base[at[i] < 0 ? 0 : at[i]];
     }
-    p.SpanWithHoles(t.bx1 + lo, y, run.data() + lo, holes.data() + lo, hi - lo, t.trans,
+    p.SpanWithHoles(t.bx1 + lo, y, run + lo, holes + lo, hi - lo, t.trans,
                     pix.hasAlpha);
   }
 }
@@ -702,12 +715,13 @@ bool PlanStretch(const Painter& p, int x1, int y1, int x2, int y2, StretchPlan& 
 // Any size: each screen pixel shows the image pixel its offset maps to, scaled and truncated.
 void StretchGeneral(Painter& p, const ImageSlot& img, const StretchPlan& st, bool trans) {
   const Pixmap& pix = *img.pix;
-  std::vector<uint32_t> line(static_cast<size_t>(st.xb - st.xa));
+  static thread_local std::vector<uint32_t> lineKeep;
+  uint32_t* line = ScratchRow(lineKeep, static_cast<size_t>(st.xb - st.xa));
   for (int y = st.ya; y < st.yb; ++y) {
     const int sy = static_cast<int>((y - int64_t{st.y1}) * img.h / st.dh);
     const uint32_t* row = &pix.pixels[static_cast<size_t>(img.y + sy) * pix.width + img.x];
     for (int x = st.xa; x < st.xb; ++x) line[x - st.xa] = row[(x - int64_t{st.x1}) * img.w / st.dw];
-    p.Span(st.xa, y, line.data(), 1, st.xb - st.xa, trans, pix.hasAlpha);
+    p.Span(st.xa, y, line, 1, st.xb - st.xa, trans, pix.hasAlpha);
   }
 }
 
@@ -760,15 +774,16 @@ void StretchDouble(Painter& p, const ImageSlot& img, const StretchPlan& st, bool
     }
     return;
   }
-  std::vector<uint32_t> line(static_cast<size_t>(n));
+  static thread_local std::vector<uint32_t> lineKeep;
+  uint32_t* line = ScratchRow(lineKeep, static_cast<size_t>(n));
   int64_t widened = -1;
   for (int y = st.ya; y < st.yb; ++y) {
     const int64_t sy = (y - int64_t{st.y1}) / 2;
     if (sy != widened) {
-      WidenRow(line.data(), imageRow(y), off, n);
+      WidenRow(line, imageRow(y), off, n);
       widened = sy;
     }
-    p.Span(st.xa, y, line.data(), 1, n, trans, pix.hasAlpha);
+    p.Span(st.xa, y, line, 1, n, trans, pix.hasAlpha);
   }
 }
 
