@@ -11,6 +11,7 @@
 
 namespace {
 
+using menu_lists::InList;
 using menu_lists::Present;
 
 constexpr int kEntries = 8;
@@ -34,8 +35,6 @@ const char* const kCommandsWithLoad =
 
 // Cursors come from the object as a save or a script may have left it; every use that indexes
 // with them sees them in range.
-int ClampedMember(int16_t cursor) { return std::clamp<int>(cursor, 0, MenuSystem::kMembers - 1); }
-int ClampedSlot(int16_t cursor) { return std::clamp<int>(cursor, 0, kLastSlot); }
 
 
 // The character's entry of a per-character text table; nullptr for an index outside 0-3.
@@ -121,7 +120,7 @@ namespace {
 
 // Down and up over all four places; absent members are not skipped.
 int16_t MoveOverMembers(int16_t cursor) {
-  int c = ClampedMember(cursor);
+  int c = InList(cursor, MenuSystem::kMembers);
   if (MenuSystem::Repeated(MenuSystem::kDown)) c = c + 1 < MenuSystem::kMembers ? c + 1 : 0;
   if (MenuSystem::Repeated(MenuSystem::kUp)) c = c - 1 >= 0 ? c - 1 : MenuSystem::kMembers - 1;
   return static_cast<int16_t>(c);
@@ -147,7 +146,7 @@ void MenuSystem::UpdateMemberChoice() {
 }
 
 void MenuSystem::LinesMemberChoice() {
-  const int m = ClampedMember(memberCursor);
+  const int m = InList(memberCursor, MenuSystem::kMembers);
   if (state != 7 || !panelShown) handCursor.Draw(57, 44 + 48 * m, false, false);
   if (state == 1) {
     SetLineText(0, "のうりょく");
@@ -182,7 +181,7 @@ void MenuSystem::UpdateFormation() {
 
 void MenuSystem::LinesFormation() {
   SetLineText(0, "たいれつ");
-  handCursor.Draw(57, 44 + 48 * ClampedMember(memberCursor), false, false);
+  handCursor.Draw(57, 44 + 48 * InList(memberCursor, MenuSystem::kMembers), false, false);
   if (picked < 0 || picked >= kMembers) {
     SetLineText(1, "ならびかたの＿じゅんじょを＿へんこうします");
     return;
@@ -194,9 +193,9 @@ void MenuSystem::LinesFormation() {
 // ---- states 2, 5, 8 ----
 
 void MenuSystem::UpdateMemberSlots() {
-  memberCursor = static_cast<int16_t>(ClampedMember(memberCursor));
+  memberCursor = InList(memberCursor, MenuSystem::kMembers);
   int m = memberCursor;
-  int s = ClampedSlot(slotCursor[m]);
+  int s = InList(slotCursor[m], kLastSlot + 1);
   if (Repeated(kDown)) {
     s = s + 1 <= kLastSlot ? s + 1 : 0;
     UnequipHoldCount = kHoldIdle;
@@ -209,8 +208,8 @@ void MenuSystem::UpdateMemberSlots() {
 
   if (picked < 0) {
     if (StepMemberByKeys()) UnequipHoldCount = kHoldIdle;
-    m = ClampedMember(memberCursor);
-    s = ClampedSlot(slotCursor[m]);
+    m = InList(memberCursor, MenuSystem::kMembers);
+    s = InList(slotCursor[m], kLastSlot + 1);
   }
 
   const EquipSlot& slot = gameData.equipment[m][s];
@@ -309,8 +308,8 @@ void MenuSystem::ApplyUnequipHold(int m, int s) {
 }
 
 void MenuSystem::LinesMemberSlots() {
-  const int m = ClampedMember(memberCursor);
-  const int s = ClampedSlot(slotCursor[m]);
+  const int m = InList(memberCursor, MenuSystem::kMembers);
+  const int s = InList(slotCursor[m], kLastSlot + 1);
   if (!panelShown) handCursor.Draw(160, 37 + 16 * s, UnequipHoldCount < kStillBelow, false);
   SetLineText(0, state == 2 ? "のうりょく" : state == 5 ? "そうび" : "ESPそうび");
   const int32_t id = gameData.equipment[m][s].id;
@@ -375,7 +374,7 @@ void MenuSystem::DrawMainLayout() {
 // ---- layout 1 ----
 
 void MenuSystem::DrawMemberLayout() {
-  const int m = ClampedMember(memberCursor);
+  const int m = InList(memberCursor, MenuSystem::kMembers);
   const int32_t* v = gameData.members[m].ints;
   DrawMainFrame(0);
   if (state == 2) DrawStatusMarks(m, 109, 12);
