@@ -6,6 +6,14 @@
 
 #include <cstdint>
 
+// The logical buttons, onto which the key configuration maps keys and pad buttons.
+namespace buttons {
+enum Button : int {
+  kUp = 0, kDown = 1, kRight = 2, kLeft = 3,
+  kCircle = 4, kCross = 5, kSquare = 6, kTriangle = 7, kR = 8, kL = 9,
+};
+}  // namespace buttons
+
 class InputState {
  public:
   InputState();

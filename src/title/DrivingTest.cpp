@@ -11,9 +11,6 @@ SandParticle sandParticles[kSandParticles] = {};
 
 namespace {
 
-constexpr int kScreenW = 320, kScreenH = 240;
-constexpr int kStripH = 8;
-
 // How far strip row i lies below the horizon: one pixel a row for the first three rows, then
 // rows that grow quadratically, so the near ground spreads out.
 int32_t PerspectiveOffset(int i) { return i < 3 ? i : i * (i + 1) / 8 + 3; }

@@ -43,6 +43,13 @@ void UpdateSandParticles();
 
 class DrivingTest {
  public:
+  static constexpr int kScreenW = 320, kScreenH = 240;
+  // The ground is cut into strips of this height.
+  static constexpr int kStripH = 8;
+  // The degree-to-radian factor as the game stored it, in single precision: the car's path and
+  // the turned ground both use it, so a heading of 270 is not exactly east.
+  static constexpr double kDegreesToRadians = 0.017453293005625408;
+
   DrivingTest() = default;
   virtual ~DrivingTest();
   void Init();

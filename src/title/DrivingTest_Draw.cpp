@@ -7,12 +7,9 @@
 
 namespace {
 
-constexpr int kScreenW = 320, kScreenH = 240;
-constexpr int kStripH = 8;
 constexpr int kHorizonY = 91;
 // The ground picture is turned about a point low on the screen, near the car.
 constexpr int kTurnX = 160, kTurnY = 200;
-constexpr double kDegreesToRadians = 0.017453293005625408;
 constexpr int kHazeAlpha = 64;
 constexpr int kHazeRows[] = {89, 90, 91, 91, 92, 94};
 
@@ -23,7 +20,6 @@ constexpr int kBrakeLightRow = 3;
 constexpr int kWheelPhases = 3;
 constexpr int kWheelCounterWrap = 15;
 
-enum Button : int { kButtonCross = 5 };
 
 constexpr int kNoTerrain = -1;
 constexpr int kTerrainTypes = 3;
@@ -222,7 +218,7 @@ void DrivingTest::DrawCar() {
   int row = wheelCounter / 5;
   if (row < 0 || row >= kWheelPhases) row = 0;
   const int cell = kCarColumns * row + view;
-  const bool braking = inputState.IsHeld(kButtonCross);
+  const bool braking = inputState.IsHeld(buttons::kCross);
   if (!braking) {
     if (speed > 0.15) wheelCounter += 5;
     else if (speed > 0.1) wheelCounter += 4;

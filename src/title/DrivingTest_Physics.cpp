@@ -9,10 +9,7 @@
 
 namespace {
 
-enum Button : int {
-  kUp = 0, kDown = 1, kRight = 2, kLeft = 3,
-  kCircle = 4, kCross = 5, kSquare = 6, kTriangle = 7, kR = 8, kL = 9,
-};
+using namespace buttons;
 
 enum Gear : int32_t { kLowGear = 0, kHighGear = 1 };
 
@@ -24,9 +21,6 @@ constexpr int32_t kLastPauseEntry = kResumeEntry;
 
 constexpr int kBackSound = 1, kChoiceSound = 3;
 
-// The degree-to-radian factor as the game stored it, in single precision: the car's path and
-// the turned ground both use it, so a heading of 270 is not exactly east.
-constexpr double kDegreesToRadians = 0.017453293005625408;
 
 constexpr double kSteer = 2.5;
 constexpr double kSteerSlowdown = 0.98;
