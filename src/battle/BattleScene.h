@@ -237,7 +237,6 @@ class BattleScene {
   void DrawClippedBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
   // The panels' pulse, 0..70: one for the program, kept from battle to battle.
   static int32_t panelPulse;
-  // -- more drawing helpers here --
 
   // Growth, rewards and drops (BattleScene_Rewards.cpp).
   void BuildDropLists();
@@ -247,7 +246,6 @@ class BattleScene {
   void AddFoundItem(int32_t row);
   int32_t KillMilestoneReward();
   int32_t RollItemDrop(int32_t value, int32_t boss);
-  // -- more reward helpers here --
 
   // The outcome of a hit: power, hit, defence, elements, statuses and the special actions
   // (BattleScene_Outcome.cpp, BattleScene_Effects.cpp; the formulas BattleScene_Formulas.cpp).
@@ -255,19 +253,16 @@ class BattleScene {
   void SetPendingOutcome(int32_t slot, int32_t amount, int32_t heal, int32_t miss, int32_t kill,
                          int32_t pp, int32_t noNumber, int32_t statusCode, int32_t parameter);
   int32_t ComputeTargetOutcome(int32_t target);
-  // -- more outcome helpers here --
 
   // Announcing and applying (BattleScene_Announce.cpp).
   void AnnounceAction();
   void ApplyOutcomes();
-  // -- more announcing helpers here --
 
   // Slot animations and particles (BattleScene_Animations.cpp), numbers
   // (BattleScene_Numbers.cpp).
   void StartSlotEffect(int32_t slot, int32_t number, int32_t red, int32_t green, int32_t blue);
   bool AnySlotEffectActive() const;
   void DrawSlotEffects();
-  // -- more animation helpers here --
   void ShowPendingNumbers(int32_t target);
   void SpawnNumberPopup(int32_t slot, int32_t amount, int32_t heal, int32_t miss, int32_t kill);
   void UpdateNumberPopups();

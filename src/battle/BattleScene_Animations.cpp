@@ -115,7 +115,8 @@ void PlayFlashMark(const SlotFrame& s) {  // 24
 }
 
 void PlayScatteredMarks(const SlotFrame& s) {  // 26
-  constexpr int32_t kPieces = 8;
+  // Eight pieces are seeded but the last never shows: at most seven join.
+  constexpr int32_t kPieces = 8, kShownAtMost = 7;
   SetBlendMode(kBlendNone, 0);
   if (s.f == 0) {
     for (int32_t n = 0; n < kPieces; ++n) {
@@ -125,7 +126,7 @@ void PlayScatteredMarks(const SlotFrame& s) {  // 26
     }
     return;
   }
-  const int32_t shown = std::min(s.f / 2, kPieces);
+  const int32_t shown = std::min(s.f / 2, kShownAtMost);
   for (int32_t n = 0; n < shown; ++n)
     s.SheetAt(24, s.seeds[3 * n + 2], s.cx + s.seeds[3 * n], s.cy + s.seeds[3 * n + 1]);
   if (s.f % 4 == 0 && s.f < 16) Yellow();

@@ -89,8 +89,11 @@ void DrawMessageWindow(const GlyphCode* message, int bottom, int lines) {
   GlyphCode text[BattleScene::kMessageBytes];
   std::memcpy(text, message, sizeof(text) - 1);
   text[sizeof(text) - 1] = 0;
+  // 22 glyphs a line (23 with closing punctuation) end at x 244 (252), the window's inner
+  // edge at the same 8-pixel margin as its left side.
+  constexpr int kLineWidth = 21;
   windowFrame.Draw(60, 4, 260, bottom, 0);
-  textRenderer.DrawGlyphCodes(68, 16, 22, lines, text);
+  textRenderer.DrawGlyphCodes(68, 16, kLineWidth, lines, text);
 }
 
 // ---- status box and command list ----

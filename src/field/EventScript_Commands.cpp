@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 #include "field/EventScript.h"
 #include "frame/FrameGlobals.h"
@@ -116,10 +118,16 @@ void ChangeMap(EventScript& s, Args a) {
   // file cannot be read, which leaves the party where it was.
   if (Within(m, GameData::kMapNames)) {
     const bool departureMarked = a[1] != current && a[5] == 0 && MapIsOpen();
-    const int departureX = player.cellX, departureY = player.cellY;
+    // The departure is marked before the warp builds the radar list, so the radar shows it
+    // from the first frame; a warp that cannot load its map takes the mark back.
+    std::vector<MapMarker> unmarked;
+    if (departureMarked) {
+      unmarked.assign(std::begin(gameData.markers), std::end(gameData.markers));
+      gameData.AddMapMarker(player.cellX, player.cellY, current, 0);
+    }
     fieldMap.Warp(m, a[2], a[3], direction, 0);
-    if (departureMarked && !fieldMap.loadedMapUnreadable)
-      gameData.AddMapMarker(departureX, departureY, current, 0);
+    if (departureMarked && fieldMap.loadedMapUnreadable)
+      std::copy(unmarked.begin(), unmarked.end(), gameData.markers);
     // Only a move inside the same map (a1 = -1) reaches this with the map entered; a warp
     // that could not load its map leaves currentMap elsewhere and marks no arrival.
     if (a[1] != gameData.currentMap() && gameData.currentMap() == m && a[5] == 0 && MapIsOpen())

@@ -143,14 +143,15 @@ void MenuSystem::DrawJumpLayout() {
   }
   const int last = LastRow();
   for (int i = jumpTop; i < jumpTop + kRows; ++i) {
-    if (i < 0 || i >= GameData::kJumpList) continue;
+    // Rows beyond the count stay empty, even where a save left a point registered.
+    if (i < 0 || i > last) continue;
     const int y = 36 + 16 * (i - jumpTop);
     const JumpPoint& p = gameData.jumpPoints[i];
     if (p.map != -1) {
       char name[JumpPoint::kNameBytes + 1] = {};
       std::memcpy(name, p.name, JumpPoint::kNameBytes);
       textRenderer.DrawText(57, y, name);
-    } else if (i <= last) {
+    } else {
       textRenderer.DrawText(57, y, "- みとうろく -");
     }
   }

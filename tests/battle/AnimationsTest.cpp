@@ -547,11 +547,16 @@ TEST_F(AnimationsTest, ScatteredMarksJoinEveryOtherFrame) {
   EXPECT_EQ(DrawOnce(), Lines{piece0});                    // frame 2
   EXPECT_EQ(DrawOnce(), Lines{piece0});                    // frame 3
   EXPECT_EQ(DrawOnce(), (Lines{piece0, piece1, yellow}));  // frame 4
-  Skip(11);
-  // Frame 16: all eight pieces, the yellow screen no more.
-  const Lines sixteen = DrawOnce();
-  EXPECT_EQ(sixteen.size(), 8u);
-  EXPECT_EQ(std::count(sixteen.begin(), sixteen.end(), yellow), 0);
+  Skip(9);
+  // Frame 14: seven pieces, the most that ever show; the eighth is seeded but never drawn.
+  const std::string piece7 = "sheet 24 0 at 87 42 | blend 0 0 mod 255 255 255";
+  for (int frame = 14; frame <= 24; ++frame) {
+    SCOPED_TRACE(frame);
+    const Lines lines = DrawOnce();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), yellow), 0);
+    EXPECT_EQ(lines.size(), 7u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), piece7), 0);
+  }
 }
 
 // ---- Flight, shakes and the flash ----

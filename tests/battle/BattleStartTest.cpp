@@ -837,6 +837,49 @@ TEST_F(BattleStartTest, TheScreenStartsWithTheBackdropAndShowsTheMessageWindows)
   }
 }
 
+TEST_F(BattleStartTest, BothMessageWindowsWrapAfterTwentyTwoGlyphs) {
+  constexpr int kGlyph = 0x7777;
+  std::fill(std::begin(textRenderer.glyphHandles), std::end(textRenderer.glyphHandles), kGlyph);
+  std::string a22;
+  for (int i = 0; i < 22; ++i) a22 += "あ";
+  struct Case {
+    std::string text;
+    std::vector<int> perLine;  // glyphs drawn on the lines at y 16, 32, ...
+    int lastX;                 // x of the last glyph
+  };
+  const Case cases[] = {
+      {a22, {22}, 68 + 21 * 8},
+      {a22 + "あ", {22, 1}, 68},
+      {a22 + "。", {23}, 68 + 22 * 8},
+      {a22 + "あ。", {22, 2}, 68 + 8},
+  };
+  for (const int32_t state : {kBattleAppearance, kBattleReport}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(state) + " " + std::to_string(c.perLine.size()));
+      ComposeBattleMessage(nullptr, c.text.c_str());
+      battleScene.state = state;
+      kit::SetDrawLogEnabled(true);
+      kit::ClearDrawLog();
+      battleScene.Draw();
+      kit::SetDrawLogEnabled(false);
+      std::vector<int> perLine;
+      int lastX = -1;
+      for (const std::string& line : kit::DrawLog()) {
+        int x, y, handle, trans;
+        if (std::sscanf(line.c_str(), "DrawGraph %d %d %d %d", &x, &y, &handle, &trans) != 4 ||
+            handle != kGlyph)
+          continue;
+        const size_t row = static_cast<size_t>((y - 16) / 16);
+        if (perLine.size() <= row) perLine.resize(row + 1, 0);
+        ++perLine[row];
+        lastX = x;
+      }
+      EXPECT_EQ(perLine, c.perLine);
+      EXPECT_EQ(lastX, c.lastX);
+    }
+  }
+}
+
 TEST_F(BattleStartTest, LoadImagesCutsTheFourSheets) {
   Pixmap stars;
   stars.Resize(32, 32);

@@ -55,6 +55,14 @@ std::vector<Marker> Markers() {
   return out;
 }
 
+// The radar's points (x / 4, y / 4, kind) as the field draws them.
+std::vector<std::tuple<int, int, int>> RadarPoints() {
+  std::vector<std::tuple<int, int, int>> out;
+  for (const auto& e : fieldMap.radarList)
+    if (e.x != -1) out.emplace_back(e.x, e.y, e.kind);
+  return out;
+}
+
 class EventCommandsTest : public GameTest {
  protected:
   void SetUp() override {
@@ -216,6 +224,8 @@ std::vector<Case> CommandCases() {
        {20, -1, 40, 44, 2, 0}, Nothing, kE, nullptr, -1,
        [&g, &f] {
          EXPECT_EQ(Markers(), (std::vector<Marker>{{kMap, 2, 3, 0}, {kMap, 10, 11, 0}}));
+         // The warp built the radar list after the departure was marked.
+         EXPECT_EQ(RadarPoints(), (std::vector<std::tuple<int, int, int>>{{2, 3, 0}}));
          EXPECT_EQ(g.currentMap(), kMap);
          EXPECT_EQ(f.actors[0].cellX, 40);
          EXPECT_EQ(f.actors[0].cellY, 44);
@@ -237,6 +247,7 @@ std::vector<Case> CommandCases() {
        kE, nullptr, -1,
        [&g, &f] {
          EXPECT_TRUE(Markers().empty());
+         EXPECT_TRUE(RadarPoints().empty());
          EXPECT_EQ(g.currentMap(), kMap);
          EXPECT_EQ(f.actors[0].cellX, kPlayerX);
        }},

@@ -73,6 +73,21 @@ TEST_F(MenuScreensTest, TheJumpViewFollowsOneRowAFrame) {
   EXPECT_EQ(menuSystem.jumpTop, 9);
 }
 
+TEST_F(MenuScreensTest, RowsBeyondTheCountAreEmptyEvenWhereAPointIsRegistered) {
+  Fresh(12, 5);
+  gameData.jumpCount() = 3;
+  for (const int row : {1, 5}) gameData.jumpPoints[row] = JumpPoint{34, 20, 21, "PLACE"};
+  kit::SetDrawLogEnabled(true);
+  kit::ClearDrawLog();
+  RunFrame();
+  kit::SetDrawLogEnabled(false);
+  // Rows 0-3: a name or "- みとうろく -"; rows 4-10 nothing, the registered row 5 too.
+  for (int row = 0; row <= 10; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(DrawnAt(57, 36 + 16 * row).empty(), row > 3);
+  }
+}
+
 TEST_F(MenuScreensTest, ModesAreRefusedAndDrawnBlackExactlyWhileTheFlagWordForbidsThem) {
   const int labelX[3] = {136, 188, 228};
   for (int32_t word = 0; word < 4; ++word) {
