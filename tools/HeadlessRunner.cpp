@@ -5,19 +5,22 @@
 //   pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12] [--out DIR]
 //                  [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]] [--flags N,...]
 //                  [--items ID,...] [--entries E,...] [--messages FILE]
+//                  [--battle-messages FILE]
 //
 // --warp starts on the field of that map instead of the title; --flags adds the state of
 // those event flags to the report; --items adds how many inventory entries (0-63) hold each
 // item id; --entries adds the value (uses or durability) of each inventory entry; --messages
 // writes every text a message window or notice opened with, one a line as UTF-8 after the
-// index of the first frame it presents (line breaks of the text stay the full-width yen sign).
+// index of the first frame it presents (line breaks of the text stay the full-width yen sign);
+// --battle-messages the same for each new text of the battle's message window, as it stands
+// when a frame is presented.
 //
 // The report names the scene and the state of each scene's machine, the party with every
 // member's HP, the player's place on the field, and the battle: battleState, enemyCount and
-// round of the battle last started (left as they were once it is over), the game's counters
-// of battles ended, escapes and wipe-outs, the party's cash and the count of each of the
-// twenty materials, so that a route through the shops can be checked by what it bought, sold,
-// mended, used or concocted.
+// round of the battle last started and its first strike (1 the party's, -1 an ambush; left
+// as they were once it is over), the game's counters of battles ended, escapes and
+// wipe-outs, the party's cash and the count of each of the twenty materials, so that a route
+// through the shops can be checked by what it bought, sold, mended, used or concocted.
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
@@ -46,12 +49,14 @@ int Usage() {
   std::fprintf(stderr,
                "usage: pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12]"
                " [--out DIR] [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]]"
-               " [--flags N,...] [--items ID,...] [--entries E,...] [--messages FILE]\n"
+               " [--flags N,...] [--items ID,...] [--entries E,...] [--messages FILE]"
+               " [--battle-messages FILE]\n"
                "The report (standard output, or the --report file) is one \"key value\" a line:"
                " result scene titleState frames presented quit menuState menuLayout party"
                " member0Hp member0MaxHp member1Hp member2Hp member3Hp map playerX playerY"
                " playerDir steps battles eventRunning eventNumber battleState enemyCount round"
-               " battleCount escapeCount wipeOutCount cash drivingTimedState drivingTimerFrames,"
+               " firstStrike battleCount escapeCount wipeOutCount cash drivingTimedState"
+               " drivingTimerFrames,"
                " materialK (the count of material K)"
                " for K 0-19, then flagN for each --flags N (0-32767), itemCountID (inventory"
                " entries 0-63 that hold the item) for each --items ID (0-779), entryValueE (the"
@@ -125,7 +130,8 @@ void WarpToFirstScene() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  std::string dataDir = argv[1], scriptPath, outDir = ".", reportPath, audioPath, messagesPath;
+  std::string dataDir = argv[1], scriptPath, outDir = ".", reportPath, audioPath, messagesPath,
+              battleMessagesPath;
   std::error_code ec;
   if (!std::filesystem::is_directory(dataDir, ec)) return Usage();
   long frames = 600;
@@ -163,6 +169,8 @@ int main(int argc, char** argv) {
       audioPath = value;
     } else if (arg == "--messages") {
       messagesPath = value;
+    } else if (arg == "--battle-messages") {
+      battleMessagesPath = value;
     } else {
       return Usage();
     }
@@ -186,11 +194,27 @@ int main(int argc, char** argv) {
   if (static_cast<long>(steps.size()) > frames) steps.resize(static_cast<size_t>(frames));
   while (static_cast<long>(steps.size()) < frames) steps.push_back(kit::InputStep{});
 
+  std::ofstream battleMessages;
+  if (!battleMessagesPath.empty()) {
+    battleMessages.open(battleMessagesPath);
+    if (!battleMessages) {
+      std::fprintf(stderr, "pelto_headless: cannot write %s\n", battleMessagesPath.c_str());
+      return 2;
+    }
+  }
+  std::string lastBattleMessage;
+
   static kit::HeadlessBackend backend;
   backend.SetScript(std::move(steps));
   backend.SetKeptFrames(1);
   bool saveFailed = false;
   backend.SetPresentHook([&](const kit::HeadlessFrame& frame) {
+    if (battleMessages.is_open() && SceneId == kSceneBattle) {
+      const std::string text = TextRenderer::GlyphCodesToText(battleScene.message);
+      if (!text.empty() && text != lastBattleMessage)
+        battleMessages << frame.index << ' ' << kit::Cp932ToUtf8(text) << '\n';
+      lastBattleMessage = text;
+    }
     if (!save.count(frame.index)) return;
     Pixmap pix;
     pix.width = frame.width;
@@ -233,7 +257,9 @@ int main(int argc, char** argv) {
   const bool audioFailed = !audioPath.empty() && !audio.Close();
   NoticeBox::openedHook = nullptr;
   messages.close();
-  const bool messagesFailed = !messagesPath.empty() && messages.fail();
+  battleMessages.close();
+  const bool messagesFailed = (!messagesPath.empty() && messages.fail()) ||
+                              (!battleMessagesPath.empty() && battleMessages.fail());
 
   std::ostringstream report;
   report << "result " << result << "\n"
@@ -267,6 +293,7 @@ int main(int argc, char** argv) {
   report << "battleState " << battleScene.state << "\n"
          << "enemyCount " << battleScene.enemyCount << "\n"
          << "round " << battleScene.round << "\n"
+         << "firstStrike " << battleScene.firstStrike << "\n"
          << "battleCount " << gameData.battleCount() << "\n"
          << "escapeCount " << gameData.escapeCount() << "\n"
          << "wipeOutCount " << gameData.wipeOutCount() << "\n"

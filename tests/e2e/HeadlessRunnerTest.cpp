@@ -218,7 +218,8 @@ TEST_F(RunnerTest, TheUsageNamesEveryReportKeyAndTheBattleKeysStartAtZero) {
   }
   // Before any battle: the battle's fields as at program start and no battle counted.
   for (const char* key :
-       {"battleState", "enemyCount", "round", "battleCount", "escapeCount", "wipeOutCount"}) {
+       {"battleState", "enemyCount", "round", "firstStrike", "battleCount", "escapeCount",
+        "wipeOutCount"}) {
     ASSERT_EQ(report.count(key), 1u) << key;
     EXPECT_EQ(report[key], 0) << key;
   }
@@ -505,6 +506,48 @@ TEST_F(RunnerTest, MessagesListsEveryOpenedTextWithItsFirstFrame) {
       EXPECT_EQ(report["eventRunning"], 1) << "still waiting in the window";
     }
   }
+}
+
+TEST_F(RunnerTest, BattleMessagesListEachNewTextOfTheBattleWindowOnce) {
+  ASSERT_TRUE(WriteDemo());
+  // The meadow route's walk meets a random battle; its first command list waits from 567 on.
+  const std::string script = ReadText(PELTO_MEADOW_BATTLE_ROUTE);
+  const struct {
+    const char* what;
+    int frames;
+    bool battle;
+  } cases[] = {{"on the field", 440, false}, {"into the battle", 567, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path battle = dir_ / "battle.txt", messages = dir_ / "messages.txt";
+    std::map<std::string, long> report =
+        Run(script, c.frames, "0",
+            " --warp 34,128,119 --battle-messages '" + battle.string() + "' --messages '" +
+                messages.string() + "'");
+    EXPECT_EQ(exitCode_, 0);
+    EXPECT_EQ(report["battles"], c.battle ? 1 : 0);
+    const std::vector<std::pair<long, std::string>> lines = ReadMessages(battle);
+    if (!c.battle) {
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    ASSERT_FALSE(lines.empty());
+    // The appearance message first, each text once while it stands, none of them in the
+    // message box's list.
+    const std::string appeared = "が＿あらわれた！";
+    EXPECT_EQ(lines.front().second.find(appeared), lines.front().second.size() - appeared.size());
+    for (size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_NE(lines[i].second, lines[i - 1].second);
+      EXPECT_GT(lines[i].first, lines[i - 1].first);
+    }
+    EXPECT_LE(lines.back().first, report["presented"]);
+    for (const auto& [frame, text] : ReadMessages(messages))
+      EXPECT_EQ(text.find(appeared), std::string::npos) << text;
+  }
+  // A file that cannot be written is refused before the game starts.
+  Run("", 1, "0", " --battle-messages '" + (dir_ / "no-folder" / "battle.txt").string() + "'");
+  ASSERT_TRUE(WIFEXITED(exitCode_));
+  EXPECT_EQ(WEXITSTATUS(exitCode_), 2);
 }
 
 }  // namespace
