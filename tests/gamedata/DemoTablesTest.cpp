@@ -77,9 +77,10 @@ TEST_F(DemoTablesTest, EnemiesAndPartiesPointAtRowsThatExist) {
         }
     }
   }
-  EXPECT_EQ(parties, 1);
+  EXPECT_EQ(parties, 2);
   EXPECT_EQ(data_->enemyParties[33].ids[0], 0) << "no random battles in the house";
   EXPECT_NE(data_->enemyParties[34].ids[0], 0);
+  EXPECT_NE(data_->enemyParties[37].ids[0], 0) << "the arena's practice";
   EXPECT_STREQ(data_->mapFileNames[33], "demo33.map");
   EXPECT_STREQ(data_->mapFileNames[34], "demo34.map");
   EXPECT_EQ(data_->recipeResults[1], 2);
@@ -106,7 +107,9 @@ TEST_F(DemoTablesTest, EveryEnemyActsWithRowsItsChoiceAccepts) {
     EXPECT_GT(enemy.ints[EnemyRecord::kHp], 0);
     EXPECT_GT(enemy.ints[EnemyRecord::kMoney], 0);
     const int32_t pattern = enemy.ints[EnemyRecord::kPattern];
-    EXPECT_TRUE(pattern == 0 || pattern == 2) << pattern;
+    // Pattern 1 is a boss's, fixed by rounds.
+    const bool boss = enemy.ints[EnemyRecord::kKind] == 1;
+    EXPECT_TRUE(pattern == 0 || pattern == 2 || (pattern == 1 && boss)) << pattern;
     machines += enemy.ints[EnemyRecord::kKind] == 5;
     waitingFirst += pattern == 2;
     int actions = 0;
@@ -332,6 +335,13 @@ TEST_F(DemoTablesTest, EnemiesResistThroughRowsOfTheirOwn) {
       {3, {}},      // the yankee
       {4, {2, 8}},  // the guard robot: electric itself, and its iron melts
       {5, {}},      // the guard
+      // The arena's: the bull strikes first and is never caught off guard, the lizard grows
+      // back, the champion throws blows back.
+      {6, {31, 32}},
+      {7, {36}},
+      {8, {44}},
+      {9, {}},
+      {10, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.enemy);

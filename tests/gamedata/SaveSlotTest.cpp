@@ -453,7 +453,7 @@ TEST(DemoSavesTest, TheDemoSlotsStartOnTheTwoDemoMapsAndTheirSummariesMatch) {
     EXPECT_EQ(ReadSlotSummaryRecords(f, summaries, 16), 16u);
     std::fclose(f);
   }
-  const int maps[] = {33, 34, 33};
+  const int maps[] = {33, 34, 33, 37};
   for (int n = 0; n < demo::kDemoSlots; ++n) {
     SCOPED_TRACE(n);
     std::ifstream in(folder.Host("save/data0" + std::to_string(n) + ".dat.ico"), std::ios::binary);
@@ -463,6 +463,11 @@ TEST(DemoSavesTest, TheDemoSlotsStartOnTheTwoDemoMapsAndTheirSummariesMatch) {
     EXPECT_EQ(c->jumpPoints[32].map, maps[n]);
     EXPECT_EQ(summaries[n].slotId, n);
     EXPECT_EQ(summaries[n].playSeconds, c->counters[GameData::kPlaySeconds]);
+    // The leader's HP and PP as the slot holds them.
+    EXPECT_EQ(summaries[n].hp, c->members[0].ints[PartyMember::kHp]);
+    EXPECT_EQ(summaries[n].maxHp, c->members[0].ints[PartyMember::kMaxHp]);
+    EXPECT_EQ(summaries[n].pp, c->members[0].ints[PartyMember::kPp]);
+    EXPECT_EQ(summaries[n].maxPp, c->members[0].ints[PartyMember::kMaxPp]);
     EXPECT_EQ(summaries[n].faces[0], c->members[0].ints[PartyMember::kSprite]);
     EXPECT_STREQ(summaries[n].leaderName, c->memberNames[0]);
   }

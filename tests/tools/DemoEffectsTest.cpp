@@ -93,9 +93,12 @@ TEST_F(DemoEffectsTest, TheListNamesEverySheetTheDemosBattlesDraw) {
 
 TEST_F(DemoEffectsTest, EachSheetIsTheGridTheGameCutsAndEveryFrameShows) {
   // Frames the battle reaches on a sheet: the charge glow's frame c mod 8, the white-out's
-  // eight frames of sheet 11, the burst of returned damage five, the default script eight.
-  const std::map<int32_t, int> kReached = {{10, 8}, {11, 8}, {12, 5}, {13, 8},
-                                            {21, 8}, {41, 8}, {47, 8}, {50, 1}};
+  // eight frames of sheet 11, the burst of returned damage five, the default script eight;
+  // the sparks of the sweep and the shape sixteen, the rising sparks ten, the falling object
+  // two (in flight and landed), the bouncing one a single frame.
+  const std::map<int32_t, int> kReached = {{10, 8}, {11, 8}, {12, 5}, {13, 8}, {21, 8},
+                                            {41, 8}, {47, 8}, {50, 1}, {52, 16}, {53, 16},
+                                            {56, 10}, {57, 10}, {58, 2}, {59, 1}};
   for (const auto& [effect, row] : List()) {
     SCOPED_TRACE(effect);
     const std::string name = row.name;

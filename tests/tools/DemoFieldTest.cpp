@@ -1,5 +1,5 @@
-// The demo's field, loaded by the game: both maps load through their table rows with their
-// scripts, the player starts on open floor inside a closed area, the doors wall their cells
+// The demo's field, loaded by the game: every map loads through its table row with its
+// script, the player starts on open floor inside a closed area, the doors wall their cells
 // and start their events on a bump, every event a page names is in the script, and the
 // sprite sheet holds the party and the townsfolk.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../frame/GameFixture.h"
+#include "demo/DemoArena.h"
 #include "demo/DemoField.h"
 #include "demo/DemoScripts.h"
 #include "demo/DemoTables.h"
@@ -70,13 +71,18 @@ class DemoFieldTest : public GameTest {
   }
 };
 
-TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
+TEST_F(DemoFieldTest, EveryMapLoadsAndStartsThePlayerInsideAClosedArea) {
   const std::vector<std::string> before = FilesWritten();
   const struct {
     int map, x, y, events, doorX, doorY, open;
+    const char* script;
   } cases[] = {
-      {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0},
-      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 4, 128, 118, 1},
+      {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0,
+       demo::DemoHouseScriptSource()},
+      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 7, 128, 118, 1,
+       demo::DemoMeadowScriptSource()},
+      {demo::kDemoArenaMap, demo::kArenaSlotX, demo::kArenaSlotY, 7, demo::kArenaEntryX,
+       demo::kArenaEntryY - 1, 0, demo::DemoArenaScriptSource()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.map);
@@ -97,9 +103,7 @@ TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
     EXPECT_EQ(door.kind, 1);
     EXPECT_EQ(door.trigger, 1);
     EXPECT_EQ(fieldMap.wallMap[c.doorY * kMapSide + c.doorX], 1);
-    const encoders::ScriptAssembly script = encoders::AssembleScript(
-        c.map == demo::kDemoHouseMap ? demo::DemoHouseScriptSource()
-                                     : demo::DemoMeadowScriptSource());
+    const encoders::ScriptAssembly script = encoders::AssembleScript(c.script);
     EXPECT_EQ(std::string(ScriptText), script.plain + "*") << "the map's script, decoded";
   }
   EXPECT_EQ(fieldMap.tileDefs[demo::kTileWater].frameCount, 4);
@@ -116,7 +120,8 @@ TEST_F(DemoFieldTest, EveryEventThePagesNameIsInTheScript) {
     encoders::MapFileContents map;
     const char* source;
   } maps[] = {{demo::DemoHouse(), demo::DemoHouseScriptSource()},
-              {demo::DemoMeadow(), demo::DemoMeadowScriptSource()}};
+              {demo::DemoMeadow(), demo::DemoMeadowScriptSource()},
+              {demo::DemoArena(), demo::DemoArenaScriptSource()}};
   for (const auto& m : maps) {
     SCOPED_TRACE(m.map.scriptFile);
     const encoders::ScriptAssembly script = encoders::AssembleScript(m.source);

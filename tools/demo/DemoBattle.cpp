@@ -1,8 +1,6 @@
 #include "demo/DemoBattle.h"
 
 #include <algorithm>
-#include <array>
-#include <functional>
 
 #include "demo/DemoCanvas.h"
 #include "demo/DemoPictures.h"
@@ -19,8 +17,8 @@ constexpr uint32_t kLine = 0x181420;
 
 uint32_t Rgb24(uint32_t argb) { return argb & 0xFFFFFFu; }
 
-// Lines around the figure and where two flat colours meet (on one side only, so they stay
-// one pixel thin); black is the transparent colour, so the figure keeps a clear edge.
+}  // namespace
+
 void Outline(Pixmap& p) {
   const Pixmap src = p;
   for (int y = 0; y < p.height; ++y)
@@ -37,6 +35,8 @@ void Outline(Pixmap& p) {
       if (edge) p.At(x, y) = Rgb(kLine);
     }
 }
+
+namespace {
 
 // The second pose: the same figure in other colours (red, green, blue turned round), the
 // palette swap a stronger kind of the same enemy would name as its variant.
@@ -192,21 +192,18 @@ Pixmap Guard() {
   return p;
 }
 
-struct Figure {
-  int32_t image;
-  const char* path;
-  const char* name;
-  std::function<Pixmap()> draw;
-};
-
-const std::array<Figure, 5>& Figures() {
-  static const std::array<Figure, 5> kFigures = {{
-      {1, "ene\\dog.png", "のらいぬ", Dog},
-      {2, "ene\\crow.png", "カラス", Crow},
-      {3, "ene\\yankee.png", "ヤンキー", Yankee},
-      {4, "ene\\robot.png", "ガードロボ", Robot},
-      {5, "ene\\guard.png", "もんばん", Guard},
-  }};
+const std::vector<DemoFigure>& Figures() {
+  static const std::vector<DemoFigure> kFigures = [] {
+    std::vector<DemoFigure> figures = {
+        {1, "ene\\dog.png", "のらいぬ", Dog},
+        {2, "ene\\crow.png", "カラス", Crow},
+        {3, "ene\\yankee.png", "ヤンキー", Yankee},
+        {4, "ene\\robot.png", "ガードロボ", Robot},
+        {5, "ene\\guard.png", "もんばん", Guard},
+    };
+    for (const DemoFigure& f : ArenaFigures()) figures.push_back(f);
+    return figures;
+  }();
   return kFigures;
 }
 
@@ -340,7 +337,7 @@ bool WritePng(const fs::path& path, const Pixmap& p, std::string& error) {
 
 std::vector<DemoEnemySheet> DemoEnemySheets() {
   std::vector<DemoEnemySheet> sheets;
-  for (const Figure& f : Figures()) {
+  for (const DemoFigure& f : Figures()) {
     const Pixmap pose = f.draw();
     sheets.push_back({f.image, pose.width, pose.height, kPoses, f.path, f.name});
   }
@@ -348,7 +345,7 @@ std::vector<DemoEnemySheet> DemoEnemySheets() {
 }
 
 Pixmap DemoEnemySheetPicture(int32_t image) {
-  for (const Figure& f : Figures()) {
+  for (const DemoFigure& f : Figures()) {
     if (f.image != image) continue;
     const Pixmap pose = f.draw();
     Pixmap sheet = Blank(pose.width * (kPoses + 1), pose.height);

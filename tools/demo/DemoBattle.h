@@ -24,6 +24,20 @@ struct DemoEnemySheet {
 
 std::vector<DemoEnemySheet> DemoEnemySheets();
 
+// An enemy image as drawn: its id, its path and name as ene\enemydef.txt writes them, and
+// its first pose (the sheet adds the base cell and a palette-swapped second pose).
+struct DemoFigure {
+  int32_t image;
+  const char* path;
+  const char* name;
+  Pixmap (*draw)();
+};
+// The arena's foes (DemoBattle_Arena.cpp).
+std::vector<DemoFigure> ArenaFigures();
+// Lines around a figure and where two flat colours meet (on one side only, so they stay one
+// pixel thin); black is the transparent colour, so the figure keeps a clear edge.
+void Outline(Pixmap& p);
+
 // The sheet of one image: poses + 1 cells in one row. Cell 0 is the base cell the game tints
 // over a drawn pose: the first pose's outline and a half-tone of its inside, so a tint lets
 // the enemy show through wherever it is drawn without blending. Empty for an unknown image.

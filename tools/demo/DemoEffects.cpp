@@ -60,7 +60,10 @@ int RowsOf(int frames) {
   return frames % 4 == 0 ? frames / 4 : 2;
 }
 
-enum class Style { kBurst, kGlow, kSwirl, kSlash, kRise, kSparkle, kFlash };
+enum class Style {
+  kBurst, kGlow, kSwirl, kSlash, kRise, kSparkle, kFlash,
+  kMote, kShard, kEmber, kStarSpark, kBubble, kDust, kRock, kBall, kGust, kCloud, kWave,
+};
 
 struct Look {
   int32_t effect;
@@ -83,6 +86,21 @@ constexpr Look kLooks[] = {
     {41, Style::kSlash, 0xFFFFFF, 48, "strike"},
     {47, Style::kSwirl, 0xE040A0, 48, "drain"},
     {50, Style::kFlash, 0xFFFFFF, 0, "flash"},
+    // The arena's: the swirl's motes, the pieces of the yellow flashes, the two sparks of the
+    // sweep and the shape, the blue drops, the dust and chips of the rising sparks, the
+    // falling rock, the ball, the storm's gusts and thunderclouds, and the wave.
+    {23, Style::kMote, 0xE0C0FF, 24, "mote"},
+    {24, Style::kShard, 0xFFF060, 32, "shard"},
+    {52, Style::kEmber, 0xFFA040, 16, "ember"},
+    {53, Style::kStarSpark, 0xFFE890, 16, "spark"},
+    {55, Style::kBubble, 0x80C8FF, 16, "drop"},
+    {56, Style::kDust, 0xC8A070, 16, "dust"},
+    {57, Style::kDust, 0x8C7058, 24, "chip"},
+    {58, Style::kRock, 0xB08060, 48, "rock"},
+    {59, Style::kBall, 0xF04848, 24, "ball"},
+    {61, Style::kGust, 0xE8FFF0, 56, "gust"},
+    {63, Style::kCloud, 0xD8E4F0, 56, "cloud"},
+    {66, Style::kWave, 0x70B0FF, 64, "wave"},
 };
 
 Look LookOf(int32_t effect) {
@@ -202,6 +220,155 @@ void Sparkle(Pixmap& c, int f, int n, uint32_t colour) {
   }
 }
 
+// A mote of the swirl: a dot that swells and sharpens into a four-pointed glint.
+void Mote(Pixmap& c, int f, int n, uint32_t colour) {
+  const double t = static_cast<double>(f) / (n - 1);
+  const double cx = c.width / 2.0, cy = c.height / 2.0;
+  const double arm = 3 + 8 * t;
+  DrawLine(c, cx - arm, cy, cx + arm, cy, 1.5, Shade(colour, 0.5 + 0.5 * t));
+  DrawLine(c, cx, cy - arm, cx, cy + arm, 1.5, Shade(colour, 0.5 + 0.5 * t));
+  FillEllipse(c, cx, cy, 2 + 1.5 * t, 2 + 1.5 * t, Shade(colour, 1.0));
+}
+
+// A piece of lightning: each frame is another jagged shard, so scattered pieces differ.
+void Shard(Pixmap& c, int f, int, uint32_t colour) {
+  const double w = c.width, h = c.height;
+  const double a = 0.8 * f;
+  const double dx = std::cos(a), dy = std::sin(a);
+  double x = w / 2 - dx * w * 0.4, y = h / 2 - dy * h * 0.4;
+  for (int k = 1; k <= 4; ++k) {
+    const double side = (k % 2 ? 1 : -1) * (3 + f % 3);
+    const double nx = w / 2 + dx * w * (k / 5.0 - 0.4) - dy * side;
+    const double ny = h / 2 + dy * h * (k / 5.0 - 0.4) + dx * side;
+    DrawLine(c, x, y, nx, ny, 3, Shade(colour, 0.6));
+    DrawLine(c, x, y, nx, ny, 1.2, 0xFFFFFF);
+    x = nx;
+    y = ny;
+  }
+}
+
+// An ember that flares and burns down to a dim spark with a tail above it.
+void Ember(Pixmap& c, int f, int n, uint32_t colour) {
+  const double t = static_cast<double>(f) / (n - 1);
+  const double cx = c.width / 2.0, cy = c.height / 2.0 + 2;
+  const double r = 2 + 3.5 * std::sin(kPi * std::min(1.0, t * 1.6));
+  DrawLine(c, cx, cy - 2 - 5 * (1 - t), cx, cy, 1.5, Shade(colour, 0.6 - 0.3 * t));
+  FillEllipse(c, cx, cy, r, r, Shade(colour, 0.95 - 0.5 * t));
+  FillEllipse(c, cx, cy, r / 2, r / 2, Shade(colour, 1.0 - 0.4 * t));
+}
+
+// A star-shaped spark that turns as it shrinks.
+void StarSpark(Pixmap& c, int f, int n, uint32_t colour) {
+  const double t = static_cast<double>(f) / (n - 1);
+  const double cx = c.width / 2.0, cy = c.height / 2.0;
+  const double arm = 6.5 - 4 * t, a = 0.35 * f;
+  for (int k = 0; k < 2; ++k) {
+    const double b = a + k * kPi / 2;
+    DrawLine(c, cx - std::cos(b) * arm, cy - std::sin(b) * arm, cx + std::cos(b) * arm,
+             cy + std::sin(b) * arm, 1.2, Shade(colour, 0.9 - 0.4 * t));
+  }
+  FillEllipse(c, cx, cy, 1.5, 1.5, Shade(colour, 1.0 - 0.3 * t));
+}
+
+// A drop that rises, stretches and thins out.
+void Bubble(Pixmap& c, int f, int n, uint32_t colour) {
+  const double t = static_cast<double>(f) / (n - 1);
+  const double cx = c.width / 2.0, cy = c.height - 4 - 7 * t;
+  FillEllipse(c, cx, cy, 3.5 - 1.5 * t, 3.5 + 2 * t, Shade(colour, 0.9 - 0.3 * t));
+  FillEllipse(c, cx - 1, cy - 1.5, 1, 1.2, 0xFFFFFF);
+}
+
+// Dust or a chip flung up: a clump that spreads and thins as it rises.
+void Dust(Pixmap& c, int f, int n, uint32_t colour) {
+  const double t = static_cast<double>(f) / (n - 1);
+  const double cx = c.width / 2.0, cy = c.height * (0.75 - 0.4 * t);
+  const double spread = c.width * (0.08 + 0.2 * t);
+  for (int k = 0; k < 5; ++k) {
+    const double a = 2 * kPi * k / 5 + f;
+    const double r = c.width * 0.1 * (1.2 - 0.5 * t);
+    FillEllipse(c, cx + std::cos(a) * spread, cy + std::sin(a) * spread * 0.6, r, r,
+                Shade(colour, 0.85 - 0.35 * t));
+  }
+}
+
+// The falling rock: frame 0 in flight with its trail of fire, frame 1 cracked on the ground
+// in a cloud of dust.
+void Rock(Pixmap& c, int f, int, uint32_t colour) {
+  const double w = c.width, h = c.height;
+  if (f == 0) {
+    FillPolygon(c, {{w * 0.3, h * 0.45}, {w * 0.7, h * 0.45}, {w * 0.56, 0}, {w * 0.44, 0}},
+                0xF08020);
+    FillPolygon(c, {{w * 0.38, h * 0.5}, {w * 0.62, h * 0.5}, {w * 0.52, h * 0.1},
+                    {w * 0.48, h * 0.1}}, 0xFFE060);
+  } else {
+    FillEllipse(c, w / 2, h * 0.82, w * 0.48, h * 0.16, 0xB8A890);
+  }
+  FillPolygon(c, {{w * 0.28, h * 0.62}, {w * 0.4, h * 0.44}, {w * 0.62, h * 0.42},
+                  {w * 0.74, h * 0.6}, {w * 0.66, h * 0.82}, {w * 0.36, h * 0.84}},
+              colour);
+  FillEllipse(c, w * 0.44, h * 0.56, w * 0.06, h * 0.05, Shade(colour, 1.0));
+  if (f == 1) {
+    DrawLine(c, w * 0.5, h * 0.44, w * 0.46, h * 0.62, 1.2, 0x3A2A20);
+    DrawLine(c, w * 0.46, h * 0.62, w * 0.56, h * 0.78, 1.2, 0x3A2A20);
+  }
+}
+
+// A beach ball: white with coloured bands and a shine.
+void Ball(Pixmap& c, int, int, uint32_t colour) {
+  const double cx = c.width / 2.0, cy = c.height / 2.0, r = c.width / 2.0 - 1.5;
+  FillEllipse(c, cx, cy, r, r, 0xF8F8F0);
+  FillEllipse(c, cx, cy, r * 0.45, r, colour);
+  FillEllipse(c, cx, cy, r * 0.15, r, 0x3060E0);
+  FillEllipse(c, cx - r * 0.45, cy - r * 0.45, 2, 1.5, 0xFFFFFF);
+}
+
+// A gust: three curved streaks sweeping round the middle.
+void Gust(Pixmap& c, int f, int n, uint32_t colour) {
+  const double cx = c.width / 2.0, cy = c.height / 2.0, big = c.width / 2.0 - 3;
+  const double t = static_cast<double>(f) / n;
+  for (int k = 0; k < 3; ++k) {
+    const double r = big * (0.45 + 0.25 * k);
+    const double start = 2 * kPi * (t + k / 3.0);
+    for (int s = 0; s < 6; ++s) {
+      const double a1 = start + s * 0.22, a2 = a1 + 0.22;
+      DrawLine(c, cx + std::cos(a1) * r, cy + std::sin(a1) * r * 0.6, cx + std::cos(a2) * r,
+               cy + std::sin(a2) * r * 0.6, 4 - 0.5 * s, Shade(colour, 1.0 - 0.1 * s));
+    }
+  }
+}
+
+// A storm cloud that swells and throws a bolt from its belly every other frame.
+void Cloud(Pixmap& c, int f, int n, uint32_t colour) {
+  const double w = c.width, h = c.height;
+  const double grow = 0.7 + 0.3 * std::sin(kPi * f / n);
+  static constexpr double kPuffs[5][3] = {
+      {0.3, 0.45, 0.2}, {0.5, 0.35, 0.25}, {0.7, 0.45, 0.2}, {0.42, 0.55, 0.2}, {0.6, 0.55, 0.2}};
+  for (const auto& puff : kPuffs)
+    FillEllipse(c, w * puff[0], h * puff[1], w * puff[2] * grow, h * puff[2] * grow * 0.8,
+                Shade(colour, 0.55 + 0.1 * puff[1]));
+  FillEllipse(c, w * 0.45, h * 0.38, w * 0.1 * grow, h * 0.06 * grow, Shade(colour, 1.0));
+  if (f % 2 == 1) {
+    DrawLine(c, w * 0.5, h * 0.6, w * 0.42, h * 0.78, 2, 0xFFF8A0);
+    DrawLine(c, w * 0.42, h * 0.78, w * 0.54, h * 0.8, 2, 0xFFF8A0);
+    DrawLine(c, w * 0.54, h * 0.8, w * 0.46, h * 0.98, 2, 0xFFF8A0);
+  }
+}
+
+// One crest of a wave, its peak rocking back and forth from frame to frame, with foam on its
+// lip; the water darkens to nothing below it, so the copies the wave draws side by side blend
+// into one sea.
+void Wave(Pixmap& c, int f, int n, uint32_t colour) {
+  const double w = c.width, h = c.height;
+  const double peak = 0.5 + 0.15 * std::sin(2 * kPi * f / n);
+  for (int x = 0; x < c.width; ++x) {
+    const double u = static_cast<double>(x) / w - peak;
+    const double top = h * (0.15 + 1.2 * u * u);
+    for (int y = static_cast<int>(top); y < c.height; ++y)
+      c.At(x, y) = Mix(0x000000, colour, 1.0 - (y - top) / (h - top));
+    FillEllipse(c, x, top, 1.5, 1.5, 0xF0F8FF);
+  }
+}
+
 // The screen flash: drawn over the whole screen at falling alpha, so every pixel is lit:
 // white in the middle, pale blue at the edges, with faint rays.
 Pixmap Flash() {
@@ -225,6 +392,17 @@ void DrawFrame(Pixmap& cell, Style style, int f, int n, uint32_t colour) {
     case Style::kRise: Rise(cell, f, n, colour); break;
     case Style::kSparkle: Sparkle(cell, f, n, colour); break;
     case Style::kFlash: break;
+    case Style::kMote: Mote(cell, f, n, colour); break;
+    case Style::kShard: Shard(cell, f, n, colour); break;
+    case Style::kEmber: Ember(cell, f, n, colour); break;
+    case Style::kStarSpark: StarSpark(cell, f, n, colour); break;
+    case Style::kBubble: Bubble(cell, f, n, colour); break;
+    case Style::kDust: Dust(cell, f, n, colour); break;
+    case Style::kRock: Rock(cell, f, n, colour); break;
+    case Style::kBall: Ball(cell, f, n, colour); break;
+    case Style::kGust: Gust(cell, f, n, colour); break;
+    case Style::kCloud: Cloud(cell, f, n, colour); break;
+    case Style::kWave: Wave(cell, f, n, colour); break;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "demo/DemoField.h"
 
+#include "demo/DemoArena.h"
 #include "demo/DemoCanvas.h"
 #include "demo/DemoScripts.h"
 #include "encoders/BmpWriter.h"
@@ -147,8 +148,34 @@ MapFileContents DemoMeadow() {
   Character(m.PlaceEvent(3, 138, 114), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 3);
   Character(m.Page(3, 1), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 4);
   Condition(m.Page(3, 1), kFlagGuardBeaten);
+  // 6: the arena's door in the south wall of trees.
+  Door(m.PlaceEvent(6, kMeadowArenaDoorX, kMeadowArenaDoorY), kMeadowArenaDoorScript);
 
   Texts(m, "デモのもり", "demo34.scr");
+  return m;
+}
+
+MapFileContents DemoArena() {
+  MapFileContents m;
+  Area(m, 112, 111, 132, 127, kTileFloor, kTileWall);
+  // The practice sand, where the coach lets the chicks loose.
+  Fill(m, 114, 121, 130, 125, kTileGrass);
+
+  m.PlaceEvent(0, kArenaSlotX, kArenaSlotY);
+  // 1: the door in the north wall, out to the meadow.
+  Door(m.PlaceEvent(1, kArenaEntryX, kArenaEntryY - 1), 1);
+  // 2-6: the keepers in a row facing the sand, each spoken to from the cell above; the
+  // champion stands in the middle, in front of the slot that waits in the arena.
+  for (const ArenaKeeper& k : kArenaKeepers) {
+    Character(m.PlaceEvent(k.event, k.x, kArenaKeeperY), k.sprite, kDown, kStandsStill, k.x,
+              kArenaKeeperY, k.x, kArenaKeeperY, kAction, k.event);
+    if (k.rematchFlag == 0) continue;
+    Character(m.Page(k.event, 1), k.sprite, kDown, kStandsStill, k.x, kArenaKeeperY, k.x,
+              kArenaKeeperY, kAction, k.rematchScript);
+    Condition(m.Page(k.event, 1), k.rematchFlag);
+  }
+
+  Texts(m, "とうぎじょう", "demo37.scr");
   return m;
 }
 
@@ -161,6 +188,7 @@ bool WriteDemoField(const fs::path& dataDir, std::string& error) {
                     error) &&
          WriteBytes(map / "demo33.map", encoders::EncodeMapFile(DemoHouse()), error) &&
          WriteBytes(map / "demo34.map", encoders::EncodeMapFile(DemoMeadow()), error) &&
+         WriteBytes(map / "demo37.map", encoders::EncodeMapFile(DemoArena()), error) &&
          WriteBytes(system / "chargrp.png",
                     DictionaryCodec::EncodeBuffer(sheet.data(), sheet.size()), error) &&
          WritePng(img / "edge_l1.png", FieldBorder(true), error) &&

@@ -1,7 +1,7 @@
 // The demo's field: a tileset with its tile definitions, maps 33 (a house with a shop and a
-// workshop row) and 34 (a meadow), the character sprite sheet, the field's fixed pictures, the
-// area map's picture and the maps' event scripts (map\demo33.scr, map\demo34.scr,
-// DemoScripts.h).
+// workshop row), 34 (a meadow) and 37 (an arena, DemoArena.h), the character sprite sheet, the
+// field's fixed pictures, the area map's picture and the maps' event scripts
+// (map\demo33.scr, map\demo34.scr, map\demo37.scr, DemoScripts.h).
 #pragma once
 
 #include <cstdint>
@@ -52,15 +52,16 @@ inline constexpr WorkshopKeeper kWorkshopKeepers[] = {
 };
 
 // Writes under dataDir: img/black.png, img/demotiles.png, map/demo.tdf, map/demo33.map,
-// map/demo34.map, system/chargrp.png and the field pictures (img/edge_l1.png, img/edge_r1.png,
-// img/wakka.bmp, img/fldbreak.png, system/telep.png, img/lader.png, img/camera.png,
-// system/system0.png, img/arcmap.png, map/demo33.scr, map/demo34.scr). False with a message
-// when a file cannot be written.
+// map/demo34.map, map/demo37.map, system/chargrp.png and the field pictures (img/edge_l1.png,
+// img/edge_r1.png, img/wakka.bmp, img/fldbreak.png, system/telep.png, img/lader.png,
+// img/camera.png, system/system0.png, img/arcmap.png, map/demo33.scr, map/demo34.scr,
+// map/demo37.scr). False with a message when a file cannot be written.
 bool WriteDemoField(const std::filesystem::path& dataDir, std::string& error);
 
 // The parts, for tests.
 encoders::MapFileContents DemoHouse();
 encoders::MapFileContents DemoMeadow();
+encoders::MapFileContents DemoArena();
 std::vector<TileDef> DemoTileDefs();
 // 512 x 512: chip k at (16 (k mod 32), 16 (k / 32)).
 Pixmap DemoTileset();

@@ -359,9 +359,10 @@ Pixmap AreaMapPicture() {
       const int x = f[EventPage::kX], y = f[EventPage::kY];
       if (x < s.x0 || x > s.x1 || y < s.y0 || y > s.y1) continue;
       const double cx = s.left + (x - s.x0 + 0.5) * kCell, cy = s.top + (y - s.y0 + 0.5) * kCell;
-      if (f[EventPage::kKind] == 1) {  // the door
+      if (f[EventPage::kKind] == 1) {  // a door; event 1 of each map leads to the other
         FillRect(p, s.left + (x - s.x0) * kCell, s.top + (y - s.y0) * kCell, kCell, kCell,
                  colourOf(kTileDoor));
+        if (e != 1) continue;
         doorX[k] = static_cast<int>(cx);
         doorY[k] = static_cast<int>(cy);
       } else if (f[EventPage::kSprite] != 0) {
@@ -370,7 +371,7 @@ Pixmap AreaMapPicture() {
       }
     }
   }
-  // The way between the two doors, dashed.
+  // The way between the doors that join the two maps, dashed.
   const double dx = doorX[1] - doorX[0], dy = doorY[1] - doorY[0];
   const double length = std::hypot(dx, dy);
   for (double t = 0; t + 4 <= length; t += 8)

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "demo/DemoArena.h"
 #include "demo/DemoField.h"
 #include "demo/DemoTables.h"
 #include "frame/TextRenderer.h"
@@ -37,6 +38,7 @@ const DemoSlot kSlots[kDemoSlots] = {
      "デモのもり"},
     {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 5 * 3600 + 42 * 60 + 7, 4321,
      "デモのまち"},
+    {kDemoArenaMap, kArenaSlotX, kArenaSlotY, 3 * 3600 + 18 * 60 + 44, 1500, "とうぎじょう"},
 };
 
 // The stocked slot's belongings, so that every menu list and every shop has something to show:
@@ -110,6 +112,7 @@ saveimage::Contents DemoSaveContents(int n) {
   c.inventory[0] = InventoryEntry{133, 10};
   c.inventory[1] = InventoryEntry{33, 1};
   if (n == kStockedSlot) Stock(c);
+  if (n == kArenaSlot) ArenaStock(c);
   c.counters[GameData::kCash] = s.cash;
   c.counters[GameData::kJumpCount] = 1;
   c.counters[GameData::kCurrentMap] = s.map;
@@ -135,14 +138,16 @@ bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error) {
     }
     encoders::SlotSummaryRow& r = rows[static_cast<size_t>(n)];
     r.slotId = static_cast<int16_t>(n);
-    r.hp = kMembers[0].hp;
-    r.maxHp = kMembers[0].maxHp;
-    r.pp = kMembers[0].pp;
-    r.maxPp = kMembers[0].maxPp;
+    const int32_t* leader = c.members[0].ints;
+    r.hp = leader[PartyMember::kHp];
+    r.maxHp = leader[PartyMember::kMaxHp];
+    r.pp = leader[PartyMember::kPp];
+    r.maxPp = leader[PartyMember::kMaxPp];
     r.playSeconds = kSlots[n].playSeconds;
     r.placeName = kit::Utf8ToCp932(kSlots[n].placeUtf8);
     static const char* const kLines[kDemoSlots] = {
-        "いえの＿なかで＿ひとやすみ。", "もりへ＿でかけた。", "にもつが＿いっぱいだ。"};
+        "いえの＿なかで＿ひとやすみ。", "もりへ＿でかけた。", "にもつが＿いっぱいだ。",
+        "とうぎじょうで＿うでだめし。"};
     const std::string line = kit::Utf8ToCp932(kLines[n]);
     GlyphCode codes[SlotSummary::kLineCodes] = {};
     const size_t count = TextRenderer::ConvertToGlyphCodes(line.c_str(), codes, sizeof(codes));

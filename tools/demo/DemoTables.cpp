@@ -1,5 +1,6 @@
 #include "demo/DemoTables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -73,25 +74,6 @@ constexpr int32_t kPp = -1, kUnlimited = 999;
 // Row 500 is the battle's escape, whatever its name says; rows 506-519 name attributes 1-14.
 constexpr int32_t kEscapeRow = 500, kFirstAttributeNameRow = 506;
 
-ItemTableRow Item(int32_t id, const char* name, const char* description,
-                  std::initializer_list<std::pair<int, int32_t>> ints) {
-  ItemTableRow row;
-  row.id = id;
-  row.name = name;
-  row.description = description;
-  for (const auto& [index, value] : ints) row.ints[index] = value;
-  return row;
-}
-
-EnemyTableRow Enemy(int32_t id, const char* name, std::initializer_list<int32_t> ints) {
-  EnemyTableRow row;
-  row.id = id;
-  row.name = name;
-  int i = 0;
-  for (int32_t v : ints) row.ints[i++] = v;
-  return row;
-}
-
 // Twenty 16 x 16 icons in one row: twelve nuts, then the chemicals and curiosities.
 Pixmap MaterialIcons() {
   static const uint32_t kColours[20] = {
@@ -134,6 +116,25 @@ void AppendAttributeNames(std::vector<ItemTableRow>& rows) {
 }
 
 }  // namespace
+
+ItemTableRow Item(int32_t id, const char* name, const char* description,
+                  std::initializer_list<std::pair<int, int32_t>> ints) {
+  ItemTableRow row;
+  row.id = id;
+  row.name = name;
+  row.description = description;
+  for (const auto& [index, value] : ints) row.ints[index] = value;
+  return row;
+}
+
+EnemyTableRow Enemy(int32_t id, const char* name, std::initializer_list<int32_t> ints) {
+  EnemyTableRow row;
+  row.id = id;
+  row.name = name;
+  int i = 0;
+  for (int32_t v : ints) row.ints[i++] = v;
+  return row;
+}
 
 std::vector<ItemTableRow> DemoItems() {
   std::vector<ItemTableRow> rows = {
@@ -303,6 +304,10 @@ std::vector<ItemTableRow> DemoItems() {
            {{kUses, kUnlimited}, {kPrice, 500}, {kCategory, 206}, {kSpeed, 2}}),
   };
   AppendAttributeNames(rows);
+  for (ItemTableRow& row : ArenaItems()) rows.push_back(std::move(row));
+  // The table is written in the order of the ids.
+  std::sort(rows.begin(), rows.end(),
+            [](const ItemTableRow& a, const ItemTableRow& b) { return a.id < b.id; });
   return rows;
 }
 
@@ -311,7 +316,7 @@ std::vector<EnemyTableRow> DemoEnemies() {
   // pattern, common drop, rare drop, money.
   // Kinds: 3 animal, 5 machine (it resists every status but confusion), 6 soldier, 8
   // villain. Pattern 2 waits in the first round.
-  return {
+  std::vector<EnemyTableRow> rows = {
       Enemy(1, "のらいぬ", {1, 0, 3, 2, 30, 0, 8, 3, 6, 2, 11, 10, 11, 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 1, 2, 12}),
       Enemy(2, "カラス", {2, 0, 3, 1, 20, 0, 6, 2, 10, 2, 12, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -323,19 +328,23 @@ std::vector<EnemyTableRow> DemoEnemies() {
       Enemy(5, "もんばん", {5, 0, 6, 6, 90, 0, 14, 7, 7, 4, 16, 17, 16, 0, 0, 0, 0, 0, 0, 0, 0,
                             2, 1, 133, 120}),
   };
+  for (EnemyTableRow& row : ArenaEnemies()) rows.push_back(std::move(row));
+  return rows;
 }
 
 bool WriteDemoTables(const fs::path& dataDir, std::string& error) {
   std::string items, mapNames, enemies, parties, recipes;
+  const std::vector<encoders::MapNameRow> maps = {
+      {33, "demo33.map", "デモのまち"},
+      {34, "demo34.map", "デモのもり"},
+      {37, "demo37.map", "とうぎじょう"},
+      {59, "demo59.map", "テストコース"},
+  };
   if (!encoders::ItemTableText(DemoItems(), items, &error) ||
-      !encoders::MapNameTableText(
-          {{33, "demo33.map", "デモのまち"},
-           {34, "demo34.map", "デモのもり"},
-           {59, "demo59.map", "テストコース"}},
-          mapNames, &error) ||
+      !encoders::MapNameTableText(maps, mapNames, &error) ||
       !encoders::EnemyTableText(DemoEnemies(), enemies, &error) ||
-      // Random battles on the meadow only: the house's row stays empty.
-      !encoders::EnemyPartyTableText({{34, {1, 2, 3}}}, parties, &error) ||
+      // Random battles on the meadow and the arena's practice: the house's row stays empty.
+      !encoders::EnemyPartyTableText({{34, {1, 2, 3}}, {37, {10}}}, parties, &error) ||
       !encoders::RecipeTableText({{1, {0, 1, 2}}, {2, {0, 1, 4}}}, recipes, &error))
     return false;
   return WriteBytes(dataDir / "system" / "joker.orz", encoders::EncodeCodedTable(items), error) &&

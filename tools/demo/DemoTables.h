@@ -1,13 +1,16 @@
 // The demo data's database: the items of the starting party, the shop's wares, the key items
 // and a few more, the enemies' actions, row 90 (every combatant's wait), row 500 (the escape)
 // and rows 506-519 (the names of attributes 1-14), the enemies of the meadow's random battles
-// (map 34) and of the guard's battle with their resistances, drops and money, the file names
-// of maps 33 and 34, two recipes and the material icons.
+// (map 34) and of the guard's battle with their resistances, drops and money, the arena's gear,
+// ESPs and foes (DemoTables_Arena.cpp), the file names of the maps, two recipes and the
+// material icons.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "encoders/TableWriter.h"
@@ -27,5 +30,15 @@ bool WriteDemoTables(const std::filesystem::path& dataDir, std::string& error);
 // The rows, for tests.
 std::vector<encoders::ItemTableRow> DemoItems();
 std::vector<encoders::EnemyTableRow> DemoEnemies();
+
+// A row with the ints given by their place (ItemRecord's and EnemyRecord's numbering), the
+// others 0.
+encoders::ItemTableRow Item(int32_t id, const char* name, const char* description,
+                            std::initializer_list<std::pair<int, int32_t>> ints);
+encoders::EnemyTableRow Enemy(int32_t id, const char* name, std::initializer_list<int32_t> ints);
+
+// The arena's rows (DemoTables_Arena.cpp, DemoArena.h).
+std::vector<encoders::ItemTableRow> ArenaItems();
+std::vector<encoders::EnemyTableRow> ArenaEnemies();
 
 }  // namespace demo
