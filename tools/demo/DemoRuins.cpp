@@ -204,6 +204,9 @@ void ChestChip(Pixmap& p, int x, int y, bool open) {
   }
 }
 
+void ShutChestChip(Pixmap& p, int x, int y) { ChestChip(p, x, y, false); }
+void OpenChestChip(Pixmap& p, int x, int y) { ChestChip(p, x, y, true); }
+
 }  // namespace
 
 void PlaceRuinsArchway(MapFileContents& meadow) {
@@ -283,30 +286,23 @@ void AddRuinsTileDefs(std::vector<TileDef>& rows) {
 }
 
 void DrawRuinsChips(Pixmap& tileset) {
-  int x = 0, y = 0;
-  const auto at = [&](int chip) { ChipOrigin(chip, x, y); };
-  at(kTileRuinFloor);
-  FloorChip(tileset, x, y);
-  at(kTileRuinWall);
-  WallChip(tileset, x, y);
-  at(kTileRuinPillar);
-  PillarChip(tileset, x, y);
-  at(kTileRuinGate);
-  GateChip(tileset, x, y);
-  at(kTileRuinSpring);
-  SpringChip(tileset, x, y);
-  at(kTileRuinDoorway);
-  DoorwayChip(tileset, x, y);
-  at(kTileRuinAltar);
-  AltarChip(tileset, x, y);
-  at(kTileRuinMachine);
-  MachineChip(tileset, x, y);
-  at(kTileRuinFigTree);
-  FigTreeChip(tileset, x, y);
-  at(kTileRuinChest);
-  ChestChip(tileset, x, y, false);
-  at(kTileRuinChestOpen);
-  ChestChip(tileset, x, y, true);
+  using Painter = void (*)(Pixmap&, int, int);
+  const struct {
+    int16_t tile;
+    Painter paint;
+  } chips[] = {
+      {kTileRuinFloor, FloorChip},      {kTileRuinWall, WallChip},
+      {kTileRuinPillar, PillarChip},    {kTileRuinGate, GateChip},
+      {kTileRuinSpring, SpringChip},    {kTileRuinDoorway, DoorwayChip},
+      {kTileRuinAltar, AltarChip},      {kTileRuinMachine, MachineChip},
+      {kTileRuinFigTree, FigTreeChip},  {kTileRuinChest, ShutChestChip},
+      {kTileRuinChestOpen, OpenChestChip},
+  };
+  for (const auto& c : chips) {
+    int x = 0, y = 0;
+    ChipOrigin(c.tile, x, y);
+    c.paint(tileset, x, y);
+  }
 }
 
 bool WriteDemoRuins(const fs::path& dataDir, std::string& error) {
