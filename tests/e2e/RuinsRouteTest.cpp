@@ -188,7 +188,8 @@ TEST_F(RuinsRouteTest, TheRuinsRefuseWithoutTheCardGiveHealAndPrintTheUndefinedC
   EXPECT_EQ(p.At("map"), kHallMap);
   EXPECT_EQ(p.At("battles"), 0);
   EXPECT_EQ(p.At("song"), hallSong[0]);
-  EXPECT_EQ(p.At("idCards"), 1L << card[0]);
+  ASSERT_EQ(slot->counters[GameData::kIdCards] & (1 << card[0]), 0) << "the card is new";
+  EXPECT_EQ(p.At("idCards"), slot->counters[GameData::kIdCards] | (1 << card[0]));
   for (int k = 0; k < GameData::kMaterialKinds; ++k) {
     SCOPED_TRACE("material " + std::to_string(k));
     const int added = (k == fruit[1] ? fruit[2] : 0) + (k == gift[1] ? gift[3] : 0);
