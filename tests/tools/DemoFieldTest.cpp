@@ -124,10 +124,11 @@ TEST_F(DemoFieldTest, EveryEventThePagesNameIsInTheScript) {
   const struct {
     encoders::MapFileContents map;
     const char* source;
-  } maps[] = {{demo::DemoHouse(), demo::DemoHouseScriptSource()},
-              {demo::DemoMeadow(), demo::DemoMeadowScriptSource()},
-              {demo::DemoRuinsCourt(), demo::DemoRuinsCourtScriptSource()},
-              {demo::DemoRuinsHall(), demo::DemoRuinsHallScriptSource()}};
+    int leastNamed;
+  } maps[] = {{demo::DemoHouse(), demo::DemoHouseScriptSource(), 4},
+              {demo::DemoMeadow(), demo::DemoMeadowScriptSource(), 4},
+              {demo::DemoRuinsCourt(), demo::DemoRuinsCourtScriptSource(), 8},
+              {demo::DemoRuinsHall(), demo::DemoRuinsHallScriptSource(), 3}};
   for (const auto& m : maps) {
     SCOPED_TRACE(m.map.scriptFile);
     const encoders::ScriptAssembly script = encoders::AssembleScript(m.source);
@@ -165,7 +166,7 @@ TEST_F(DemoFieldTest, EveryEventThePagesNameIsInTheScript) {
         ++named;
       }
     }
-    EXPECT_GE(named, 3);
+    EXPECT_GE(named, m.leastNamed);
   }
 }
 
