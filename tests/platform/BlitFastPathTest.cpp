@@ -25,11 +25,14 @@ using kit::RowLoops;
 // Both compiled forms of the row loops; the wide one only where this processor has it.
 std::vector<RowLoops> Forms() {
   std::vector<RowLoops> forms{RowLoops::kBaseline};
-  if (kit::HasWideRowLoops()) forms.push_back(RowLoops::kBest);
+  if (kit::HasRowLoops(RowLoops::kAvx2)) forms.push_back(RowLoops::kAvx2);
+  if (kit::HasRowLoops(RowLoops::kAvx512)) forms.push_back(RowLoops::kAvx512);
   return forms;
 }
 
-const char* FormName(RowLoops form) { return form == RowLoops::kBest ? "wide" : "baseline"; }
+const char* FormName(RowLoops form) {
+  return form == RowLoops::kAvx512 ? "AVX-512" : form == RowLoops::kAvx2 ? "AVX2" : "baseline";
+}
 
 // Puts the kit's drawing back on its normal path whatever a test leaves set.
 struct DrawingPathGuard {
