@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
 #include "Blend.h"
@@ -39,7 +42,7 @@ Rect ClipArea() {
 #define PELTO_TARGET_AVX2 __attribute__((target("avx2")))
 // Left to itself the compiler keeps to 256-bit vectors, which would make the form pointless.
 #define PELTO_TARGET_AVX512 \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512")))
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,prefer-vector-width=512")))
 #else
 #define PELTO_TARGET_AVX2
 #define PELTO_TARGET_AVX512
@@ -54,7 +57,8 @@ Form CpuForm() {
   static const Form form = [] {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vbmi"))
       return Form::kAvx512;
     return __builtin_cpu_supports("avx2") ? Form::kAvx2 : Form::kBaseline;
   }();
@@ -299,7 +303,87 @@ BlendRectFn PickBlendRectOf(bool hasAlpha, bool modulate) {
   return modulate ? PickBlendRectOf<Mode, false, true>() : PickBlendRectOf<Mode, false, false>();
 }
 
-BlendRectFn PickBlendRect(int mode, bool hasAlpha, bool modulate) {
+#ifdef PELTO_WIDE_ROWS
+// A blend of one strength over a whole call, with nothing modulated and no alpha channel, turns
+// each channel through the same few tables of 256 bytes: Mul255(x, a) and Mul255(x, 255 - a).
+// AVX-512 looks a byte up in two 128-byte halves of a table at once, so one lookup does all the
+// channels of 16 pixels, the byte the screen ignores with them (it is cleared after). Kept from
+// call to call, as a drawing's rows all come with the same strength.
+struct StrengthTables {
+  int param = -1;
+  alignas(64) uint8_t source[256];  // Mul255(x, a)
+  alignas(64) uint8_t screen[256];  // Mul255(x, 255 - a)
+};
+
+const StrengthTables& TablesFor(uint32_t param) {
+  static thread_local StrengthTables tables;
+  if (tables.param != static_cast<int>(param)) {
+    for (uint32_t x = 0; x < 256; ++x) {
+      tables.source[x] = static_cast<uint8_t>(Mul255(x, param));
+      tables.screen[x] = static_cast<uint8_t>(Mul255(x, 255 - param));
+    }
+    tables.param = static_cast<int>(param);
+  }
+  return tables;
+}
+
+PELTO_TARGET_AVX512 inline __m512i LookUp(__m512i x, const __m512i (&table)[4]) {
+  const __m512i low = _mm512_permutex2var_epi8(table[0], x, table[1]);
+  const __m512i high = _mm512_permutex2var_epi8(table[2], x, table[3]);
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+}
+
+// Modes 1 to 3 by the tables, 16 pixels at a time, the last few of a row under a mask. Mode 1:
+// Mul255(s, a) + Mul255(d, 255 - a), which never passes 255; modes 2 and 3 add and subtract
+// Mul255(s, a) saturating, as the byte operations do.
+template <int Mode, bool Masked>
+PELTO_TARGET_AVX512 void BlendRectByTables(uint32_t* dst, size_t dstStride, const uint8_t* mask,
+                                           const uint32_t* src, size_t srcStride, int n, int rows,
+                                           const SpanParams& p) {
+  const StrengthTables& t = TablesFor(p.param);
+  __m512i source[4], screen[4];
+  for (int k = 0; k < 4; ++k) {
+    source[k] = _mm512_load_si512(t.source + 64 * k);
+    screen[k] = _mm512_load_si512(t.screen + 64 * k);
+  }
+  const __m512i colour = _mm512_set1_epi32(0x00FFFFFF);
+  const __mmask16 keyed = p.trans ? 0xFFFF : 0;
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
+    const uint8_t* m = Masked ? mask + r * dstStride : nullptr;
+    for (int i = 0; i < n; i += 16) {
+      const __mmask16 live = n - i >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (n - i)) - 1);
+      const __m512i s = _mm512_maskz_loadu_epi32(live, src + i);
+      const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
+      __mmask16 put = live & ~(keyed & _mm512_testn_epi32_mask(s, colour));
+      if constexpr (Masked) {
+        const __m128i covered = _mm_maskz_loadu_epi8(live, m + i);
+        put &= ~_mm_test_epi8_mask(covered, covered);
+      }
+      const __m512i taken = LookUp(s, source);
+      __m512i out;
+      if constexpr (Mode == 1)
+        out = _mm512_add_epi8(taken, LookUp(d, screen));
+      else if constexpr (Mode == 2)
+        out = _mm512_adds_epu8(d, taken);
+      else
+        out = _mm512_subs_epu8(d, taken);
+      _mm512_mask_storeu_epi32(dst + i, put, _mm512_and_si512(out, colour));
+    }
+  }
+}
+#endif
+
+BlendRectFn PickBlendRect(int mode, bool hasAlpha, bool modulate, uint32_t param, bool masked) {
+#ifdef PELTO_WIDE_ROWS
+  // Mode 1 at full strength copies, which the row loops do with the ignored byte.
+  if (RowForm() == Form::kAvx512 && !hasAlpha && !modulate &&
+      (mode == 2 || mode == 3 || (mode == 1 && param != 255))) {
+    static constexpr BlendRectFn kByTables[2][3] = {
+        {BlendRectByTables<1, false>, BlendRectByTables<2, false>, BlendRectByTables<3, false>},
+        {BlendRectByTables<1, true>, BlendRectByTables<2, true>, BlendRectByTables<3, true>}};
+    return kByTables[masked][mode - 1];
+  }
+#endif
   switch (mode) {
     case 0:
       return PickBlendRectOf<0>(hasAlpha, modulate);
@@ -321,7 +405,8 @@ void BlendRect(int mode, uint32_t* dst, size_t dstStride, const uint8_t* mask, c
                size_t srcStride, int n, int rows, const SpanParams& p) {
   ++blendRectCalls;
   if (n <= 0 || rows <= 0) return;
-  PickBlendRect(mode, p.hasAlpha, p.modulate)(dst, dstStride, mask, src, srcStride, n, rows, p);
+  PickBlendRect(mode, p.hasAlpha, p.modulate, p.param, mask != nullptr)(dst, dstStride, mask, src,
+                                                                       srcStride, n, rows, p);
 }
 
 // The field view and every sprite go through here: opaque pixels copied, black skipped.
@@ -712,24 +797,22 @@ using UnsignedLanes =
 struct SampleRow {
   const uint32_t* base;  // the image's first pixel
   size_t reach;          // how many pixels can be read from there
-  // Rows of the image read whole for each block of lanes, or 0 to read pixel by pixel.
-  int window;
 };
 
-// Whole image rows read for a block of Lanes pixels: the pixels of a row's block lie close
-// together, and when their columns span fewer than Lanes (less than a column a step), the image
-// rows they touch can be read whole from the leftmost column, two at a time, and each pixel's
-// colour picked out of a pair by a shuffle. Each block is given as many rows as the steepest one
-// needs, so that the loop over them always runs as long. 0 when that would be more than reading
-// pixel by pixel.
+// Pairs of whole image rows read for a block of Lanes pixels: the pixels of a row's block lie
+// close together, and when their columns span fewer than Lanes (less than a column a step), the
+// image rows they touch can be read whole from the leftmost column, two at a time, and each
+// pixel's colour picked out of a pair by a shuffle. Each block is given as many rows as the
+// steepest one needs, so that every block does the same. 0 where reading pixel by pixel costs
+// less, as it does when a block's pixels touch more than half as many rows as it has lanes.
 template <int Lanes>
-int WindowRows(const FixedTurn& f) {
+int WindowPairs(const FixedTurn& f) {
   const uint64_t stepX = static_cast<uint64_t>(f.dx < 0 ? -f.dx : f.dx);
   const uint64_t stepY = static_cast<uint64_t>(f.dy < 0 ? -f.dy : f.dy);
   if (Lanes == 4 || stepX >= (uint64_t{1} << 32)) return 0;
   // The outer lanes' rows are at most this many apart, plus one.
   const uint64_t rows = (((Lanes - 1) * stepY) >> 32) + 2;
-  return rows <= Lanes / 2 ? static_cast<int>((rows + 1) & ~uint64_t{1}) : 0;
+  return rows <= Lanes / 2 ? static_cast<int>((rows + 1) / 2) : 0;
 }
 
 // The colours of n pixels of a row that are all inside the image, from the first one's fixed
@@ -737,7 +820,7 @@ int WindowRows(const FixedTurn& f) {
 // with the top bit flipped so that the carry out of them and the margin's test are plain signed
 // comparisons; the first lane's positions are kept whole beside them, in 64 bits. True when
 // some pixel's column or row is not sure, and out must be redone.
-template <int Lanes, bool Flip>
+template <int Lanes, bool Flip, int Pairs>
 [[gnu::always_inline]] inline bool SampleSureBody(const FixedTurn& f, const SampleRow& sr,
                                                   int64_t px, int64_t py, int n,
                                                   uint32_t* __restrict out) {
@@ -755,46 +838,57 @@ template <int Lanes, bool Flip>
   }
   const int64_t stepX = Lanes * f.dx, stepY = Lanes * f.dy;
   const uint32_t fracStepX = static_cast<uint32_t>(stepX), fracStepY = static_cast<uint32_t>(stepY);
-  const uint32_t wholeStepX = static_cast<uint32_t>(static_cast<uint64_t>(stepX) >> 32);
-  const uint32_t wholeStepY = static_cast<uint32_t>(static_cast<uint64_t>(stepY) >> 32);
+  const U wholeStepX = U{} + static_cast<uint32_t>(static_cast<uint64_t>(stepX) >> 32);
+  const U wholeStepY = U{} + static_cast<uint32_t>(static_cast<uint64_t>(stepY) >> 32);
   const S carryX = S{} + static_cast<int32_t>(fracStepX ^ kTop);
   const S carryY = S{} + static_cast<int32_t>(fracStepY ^ kTop);
-  const S unsureAbove = S{} + static_cast<int32_t>((f.sure - 1) ^ kTop);
   const uint32_t* __restrict base = sr.base;
-  const size_t reach = sr.reach;
-  const int window = sr.window;
   const uint32_t stride = f.stride, lastCol = f.lastCol;
-  // From the first lane's positions to those of the lane with the leftmost column and of the
-  // one with the top row, and how far past its top left pixel a block's window reads.
+  // A block's window, when the call has one, starts at the leftmost column and the top row of
+  // its lanes, reached from the first lane's positions by toLeft and toTop, and reads up to
+  // `ahead` pixels past that corner. Where the row's farthest corner leaves room for that, no
+  // block needs to look.
   const int64_t toLeft = (f.dx < 0) != Flip ? (Lanes - 1) * f.dx : 0;
   const int64_t toTop = f.dy < 0 ? (Lanes - 1) * f.dy : 0;
-  const size_t windowReach = size_t{stride} * (window > 0 ? window - 1 : 0) + Lanes;
-  S unsure = S{};
+  const size_t ahead = size_t{stride} * (Pairs > 0 ? 2 * Pairs - 1 : 0) + Lanes;
+  const auto cornerOf = [&](int64_t x, int64_t y, uint32_t& colLo, uint32_t& rowLo) {
+    const uint32_t left = static_cast<uint32_t>(static_cast<uint64_t>(x + toLeft) >> 32);
+    colLo = Flip ? lastCol - left : left;
+    rowLo = static_cast<uint32_t>(static_cast<uint64_t>(y + toTop) >> 32);
+    return size_t{rowLo} * stride + colLo;
+  };
+  const int blocks = n / Lanes;
+  bool allFit = false;
+  if (Pairs > 0 && blocks > 0) {
+    // Columns and rows only grow or only shrink along the row, so the ends bound them.
+    uint32_t c0, r0, c1, r1;
+    cornerOf(px, py, c0, r0);
+    cornerOf(px + (blocks - 1) * stepX, py + (blocks - 1) * stepY, c1, r1);
+    allFit = size_t{std::max(r0, r1)} * stride + std::max(c0, c1) + ahead <= sr.reach;
+  }
+  // The fractions' highest: a pixel is unsure where its fraction is at or above f.sure.
+  S highest = S{} + static_cast<int32_t>(kTop);
   int i = 0;
-  for (; n - i >= Lanes; i += Lanes) {
-    // Counted rather than or-ed: GCC lowers an or of comparisons piece by piece in a function
-    // compiled for the baseline, before this one is inlined into the wider forms.
-    unsure -= reinterpret_cast<S>(fracX) > unsureAbove;
-    unsure -= reinterpret_cast<S>(fracY) > unsureAbove;
+  for (int b = 0; b < blocks; ++b, i += Lanes) {
+    highest = reinterpret_cast<S>(fracX) > highest ? reinterpret_cast<S>(fracX) : highest;
+    highest = reinterpret_cast<S>(fracY) > highest ? reinterpret_cast<S>(fracY) : highest;
     const U col = Flip ? lastCol - wholeX : wholeX;
-    const uint32_t leftWhole = static_cast<uint32_t>(static_cast<uint64_t>(px + toLeft) >> 32);
-    const uint32_t colLo = Flip ? lastCol - leftWhole : leftWhole;
-    const uint32_t rowLo = static_cast<uint32_t>(static_cast<uint64_t>(py + toTop) >> 32);
-    const size_t corner = size_t{rowLo} * stride + colLo;
-    if (Lanes > 4 && window > 0 && corner + windowReach <= reach) {
-      // Lanes - 1 steps cover less than Lanes columns and fewer than `window` rows, so each
+    uint32_t colLo, rowLo;
+    const size_t corner = cornerOf(px, py, colLo, rowLo);
+    if (Pairs > 0 && (allFit || corner + ahead <= sr.reach)) {
+      // Lanes - 1 steps cover less than Lanes columns and fewer than 2 * Pairs rows, so each
       // lane's pixel is in the window: at row * Lanes + column from its corner. A shuffle of
       // two vectors takes its indices modulo twice their lanes, so one set of them serves
       // every pair of rows.
       const U pick = (wholeY * Lanes + col) - (rowLo * Lanes + colLo);
       const uint32_t* line = base + corner;
       U got = U{};
-      for (int r = 0; r < window; r += 2, line += 2 * size_t{stride}) {
+      for (int pair = 0; pair < Pairs; ++pair, line += 2 * size_t{stride}) {
         U upper, lower;
         std::memcpy(&upper, line, sizeof upper);
         std::memcpy(&lower, line + stride, sizeof lower);
-        got = pick >= static_cast<uint32_t>(r * Lanes) ? __builtin_shuffle(upper, lower, pick)
-                                                       : got;
+        const U both = __builtin_shuffle(upper, lower, pick);
+        got = pair == 0 ? both : pick >= static_cast<uint32_t>(2 * pair * Lanes) ? both : got;
       }
       std::memcpy(out + i, &got, sizeof got);
     } else {
@@ -806,9 +900,13 @@ template <int Lanes, bool Flip>
     fracX += fracStepX;
     fracY += fracStepY;
     // A lane whose fraction wrapped past the top is one further on.
-    wholeX += wholeStepX - reinterpret_cast<U>(reinterpret_cast<S>(fracX) < carryX);
-    wholeY += wholeStepY - reinterpret_cast<U>(reinterpret_cast<S>(fracY) < carryY);
+    wholeX += reinterpret_cast<S>(fracX) < carryX ? wholeStepX + 1 : wholeStepX;
+    wholeY += reinterpret_cast<S>(fracY) < carryY ? wholeStepY + 1 : wholeStepY;
   }
+  // Counted rather than or-ed: GCC lowers an or of comparisons piece by piece in a function
+  // compiled for the baseline, before this one is inlined into the wider forms.
+  S unsure = S{};
+  unsure -= highest >= static_cast<int32_t>(f.sure ^ kTop);
   uint32_t flags[Lanes];
   std::memcpy(flags, &unsure, sizeof flags);
   uint32_t any = 0;
@@ -830,19 +928,36 @@ using SampleSureFn = bool (*)(const FixedTurn&, const SampleRow&, int64_t, int64
 template <bool Flip>
 bool SampleSurePlain(const FixedTurn& f, const SampleRow& sr, int64_t px, int64_t py, int n,
                      uint32_t* out) {
-  return SampleSureBody<4, Flip>(f, sr, px, py, n, out);
+  return SampleSureBody<4, Flip, 0>(f, sr, px, py, n, out);
 }
 
-template <bool Flip>
+template <bool Flip, int Pairs>
 PELTO_TARGET_AVX2 bool SampleSureAvx2(const FixedTurn& f, const SampleRow& sr, int64_t px,
                                       int64_t py, int n, uint32_t* out) {
-  return SampleSureBody<8, Flip>(f, sr, px, py, n, out);
+  return SampleSureBody<8, Flip, Pairs>(f, sr, px, py, n, out);
+}
+
+template <bool Flip, int Pairs>
+PELTO_TARGET_AVX512 bool SampleSureAvx512(const FixedTurn& f, const SampleRow& sr, int64_t px,
+                                          int64_t py, int n, uint32_t* out) {
+  return SampleSureBody<16, Flip, Pairs>(f, sr, px, py, n, out);
 }
 
 template <bool Flip>
-PELTO_TARGET_AVX512 bool SampleSureAvx512(const FixedTurn& f, const SampleRow& sr, int64_t px,
-                                          int64_t py, int n, uint32_t* out) {
-  return SampleSureBody<16, Flip>(f, sr, px, py, n, out);
+SampleSureFn PickSampleSure(const FixedTurn& f) {
+  static constexpr SampleSureFn kAvx2[] = {SampleSureAvx2<Flip, 0>, SampleSureAvx2<Flip, 1>,
+                                           SampleSureAvx2<Flip, 2>};
+  static constexpr SampleSureFn kAvx512[] = {
+      SampleSureAvx512<Flip, 0>, SampleSureAvx512<Flip, 1>, SampleSureAvx512<Flip, 2>,
+      SampleSureAvx512<Flip, 3>, SampleSureAvx512<Flip, 4>};
+  switch (RowForm()) {
+    case Form::kAvx512:
+      return kAvx512[WindowPairs<16>(f)];
+    case Form::kAvx2:
+      return kAvx2[WindowPairs<8>(f)];
+    default:
+      return SampleSurePlain<Flip>;
+  }
 }
 
 // A stretched row: out[i] = row[col[i]]. Where a block's columns span fewer than Lanes (the
@@ -907,7 +1022,6 @@ void TurnByRows(Painter& p, const Turn& t) {
   double* colS = ScratchRow(colSKeep, n);
   int32_t* at = ScratchRow(atKeep, n);
   uint8_t* holes = ScratchRow(holesKeep, n);
-  uint32_t* run = ScratchRow(runKeep, n);
   for (int i = 0; i < n; ++i) {
     const double rx = (t.bx1 + i) + 0.5 - t.cx;
     colC[i] = rx * t.c;
@@ -920,12 +1034,7 @@ void TurnByRows(Painter& p, const Turn& t) {
                                                          TurnRowAvx512<true>)
                                     : PickForm<TurnRowFn>(TurnRowPlain<false>, TurnRowAvx2<false>,
                                                           TurnRowAvx512<false>);
-  const SampleSureFn sampleFn =
-      t.flip ? PickForm<SampleSureFn>(SampleSurePlain<true>, SampleSureAvx2<true>,
-                                      SampleSureAvx512<true>)
-             : PickForm<SampleSureFn>(SampleSurePlain<false>, SampleSureAvx2<false>,
-                                      SampleSureAvx512<false>);
-  FixedTurn fixed;
+  FixedTurn fixed{};
   const bool useFixed = PlanFixedTurn(t, n, fixed);
   const int64_t wide = int64_t{fixed.w} << 32, high = int64_t{fixed.h} << 32;
   const double inverseX = 1.0 / static_cast<double>(fixed.dx);
@@ -948,35 +1057,69 @@ void TurnByRows(Painter& p, const Turn& t) {
   };
   const size_t first = static_cast<size_t>(img.y) * pix.width + img.x;
   const uint32_t* base = &pix.pixels[first];
-  SampleRow sample{base, pix.pixels.size() - first, 0};
-  if (useFixed)
-    sample.window = PickForm(WindowRows<4>, WindowRows<8>, WindowRows<16>)(fixed);
+  const SampleRow sample{base, pix.pixels.size() - first};
+  const SampleSureFn sampleFn =
+      !useFixed ? nullptr : t.flip ? PickSampleSure<true>(fixed) : PickSampleSure<false>(fixed);
+  // Rows one after the other that cover the same span are put down together, up to a band of
+  // them at a time: a turned picture over the whole screen is one span a row.
+  constexpr int kBand = 8;
+  uint32_t* band = ScratchRow(runKeep, static_cast<size_t>(n) * kBand);
+  int bandY = 0, bandRows = 0, bandLo = 0, bandHi = 0;
+  const auto flush = [&] {
+    if (bandRows > 0)
+      p.Rect(t.bx1 + bandLo, bandY, band + bandLo, static_cast<size_t>(n), bandHi - bandLo,
+             bandRows, t.trans, pix.hasAlpha);
+    bandRows = 0;
+  };
+  // The row at y, whose colours are in run[lo, hi), joins the band or starts one.
+  const auto put = [&](int y, uint32_t* run, int lo, int hi) {
+    if (bandRows > 0 && (y != bandY + bandRows || lo != bandLo || hi != bandHi)) {
+      flush();
+      std::memcpy(band + lo, run + lo, sizeof(uint32_t) * static_cast<size_t>(hi - lo));
+    }
+    if (bandRows == 0) {
+      bandY = y;
+      bandLo = lo;
+      bandHi = hi;
+    }
+    if (++bandRows == kBand) flush();
+  };
   for (int y = t.by1; y < t.by2; ++y) {
+    uint32_t* run = band + static_cast<size_t>(bandRows) * n;
     const double ry = y + 0.5 - t.cy;
     r.rowS = ry * t.s;
     r.rowC = ry * t.c;
     PixelRun maybe{0, n};
     if (useFixed) {
-      // The first pixel's positions as the doubles give them, less the margin.
+      // The first pixel's positions by doubles, less the margin. Multiplying by the inverse
+      // rounds once more than dividing, which the margin covers many times over.
       const int64_t twice = 2 * fixed.margin;
-      const int64_t px = ToFixed((colC[0] + r.rowS) / t.scale + t.halfW) - fixed.margin;
-      const int64_t py = ToFixed((r.rowC - colS[0]) / t.scale + t.halfH) - fixed.margin;
-      maybe = Overlap(Where(px, fixed.dx, inverseX, -twice, wide, n),
-                      Where(py, fixed.dy, inverseY, -twice, high, n));
-      if (maybe.Empty()) continue;
+      const int64_t px = ToFixed((colC[0] + r.rowS) * r.inverse + t.halfW) - fixed.margin;
+      const int64_t py = ToFixed((r.rowC - colS[0]) * r.inverse + t.halfH) - fixed.margin;
       const PixelRun sure = Overlap(Where(px, fixed.dx, inverseX, 0, wide - twice, n),
                                     Where(py, fixed.dy, inverseY, 0, high - twice, n));
       if (!sure.Empty() &&
           !sampleFn(fixed, sample, px + sure.from * fixed.dx, py + sure.from * fixed.dy,
                     sure.to - sure.from, run + sure.from)) {
-        if (maybe.from < sure.from) inDoubles({maybe.from, sure.from});
-        if (sure.to < maybe.to) inDoubles({sure.to, maybe.to});
+        // Past the sure pixels the run goes on over those inside by the doubles, up to the
+        // first pixel outside; one that is outside by any reckoning ends it at once.
+        const auto inside = [&](int i) {
+          const int64_t x = px + i * fixed.dx, y = py + i * fixed.dy;
+          if (x + twice < 0 || x >= wide || y + twice < 0 || y >= high) return false;
+          inDoubles({i, i + 1});
+          if (at[i] < 0) return false;
+          run[i] = base[at[i]];
+          return true;
+        };
         int lo = sure.from, hi = sure.to;
-        for (; lo > maybe.from && at[lo - 1] >= 0; --lo) run[lo - 1] = base[at[lo - 1]];
-        for (; hi < maybe.to && at[hi] >= 0; ++hi) run[hi] = base[at[hi]];
-        p.SpanWithHoles(t.bx1 + lo, y, run + lo, nullptr, hi - lo, t.trans, pix.hasAlpha);
+        while (lo > 0 && inside(lo - 1)) --lo;
+        while (hi < n && inside(hi)) ++hi;
+        put(y, run, lo, hi);
         continue;
       }
+      maybe = Overlap(Where(px, fixed.dx, inverseX, -twice, wide, n),
+                      Where(py, fixed.dy, inverseY, -twice, high, n));
+      if (maybe.Empty()) continue;
     }
     inDoubles(maybe);
     int lo = maybe.from, hi = maybe.to;
@@ -988,16 +1131,17 @@ void TurnByRows(Painter& p, const Turn& t) {
     for (int i = lo; i < hi; ++i) inner |= at[i];
     if (inner >= 0) {
       for (int i = lo; i < hi; ++i) run[i] = base[at[i]];
-      p.SpanWithHoles(t.bx1 + lo, y, run + lo, nullptr, hi - lo, t.trans, pix.hasAlpha);
+      put(y, run, lo, hi);
       continue;
     }
+    flush();
     for (int i = lo; i < hi; ++i) {
       holes[i] = static_cast<uint8_t>(at[i] < 0);
-      run[i] = base[at[i] < 0 ? 0 : at[i]];
+      band[i] = base[at[i] < 0 ? 0 : at[i]];
     }
-    p.SpanWithHoles(t.bx1 + lo, y, run + lo, holes + lo, hi - lo, t.trans,
-                    pix.hasAlpha);
+    p.SpanWithHoles(t.bx1 + lo, y, band + lo, holes + lo, hi - lo, t.trans, pix.hasAlpha);
   }
+  flush();
 }
 
 }  // namespace
