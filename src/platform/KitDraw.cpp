@@ -1084,6 +1084,7 @@ void TurnByRows(Painter& p, const Turn& t) {
     }
     if (++bandRows == kBand) flush();
   };
+  turnedRows += static_cast<uint64_t>(t.by2 - t.by1);
   for (int y = t.by1; y < t.by2; ++y) {
     uint32_t* run = band + static_cast<size_t>(bandRows) * n;
     const double ry = y + 0.5 - t.cy;
@@ -1121,6 +1122,7 @@ void TurnByRows(Painter& p, const Turn& t) {
                       Where(py, fixed.dy, inverseY, -twice, high, n));
       if (maybe.Empty()) continue;
     }
+    ++turnedRowsInDoubles;
     inDoubles(maybe);
     int lo = maybe.from, hi = maybe.to;
     while (lo < hi && at[lo] < 0) ++lo;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../TempDataFolder.h"
+#include "RowLoopForms.h"
 #include "platform/Blend.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
@@ -21,46 +22,10 @@
 namespace {
 
 using kit::RowLoops;
-
-// Both compiled forms of the row loops; the wide one only where this processor has it.
-std::vector<RowLoops> Forms() {
-  std::vector<RowLoops> forms{RowLoops::kBaseline};
-  if (kit::HasRowLoops(RowLoops::kAvx2)) forms.push_back(RowLoops::kAvx2);
-  if (kit::HasRowLoops(RowLoops::kAvx512)) forms.push_back(RowLoops::kAvx512);
-  return forms;
-}
-
-const char* FormName(RowLoops form) {
-  return form == RowLoops::kAvx512 ? "AVX-512" : form == RowLoops::kAvx2 ? "AVX2" : "baseline";
-}
-
-// Puts the kit's drawing back on its normal path whatever a test leaves set.
-struct DrawingPathGuard {
-  ~DrawingPathGuard() {
-    kit::SetRowLoops(RowLoops::kBest);
-    kit::referenceDrawing = false;
-  }
-};
-
-// A source pixel, mostly of the kinds the rules single out: black with any alpha byte (skipped
-// when drawn with transparency), nearly black (drawn, even when modulated to black), alpha 0
-// (skipped with an alpha channel), fully opaque, and anything.
-uint32_t SourcePixel(std::mt19937& rng) {
-  switch (rng() % 8) {
-    case 0:
-      return rng() & 0xFF000000u;
-    case 1:
-      return 0xFF000000u | (1u << (8 * (rng() % 3)));
-    case 2:
-      return rng() & 0x00FFFFFFu;
-    case 3:
-      return 0xFF000000u | (rng() & 0x00FFFFFFu);
-    case 4:
-      return (rng() & 0xFF000000u) | 0x00FFFFFFu;
-    default:
-      return static_cast<uint32_t>(rng());
-  }
-}
+using rowforms::DrawingPathGuard;
+using rowforms::FormName;
+using rowforms::Forms;
+using rowforms::SourcePixel;
 
 // ---- the row loops alone --------------------------------------------------------------------
 
@@ -183,6 +148,11 @@ TEST(BlendRows, EveryWidthOfEachPathMatchesTheReference) {
       {2, 200, kModulations[3], true, true, true, 0, 1, 0},
       {3, 160, kModulations[2], false, false, true, 0, 1, 0},
       {0, 7, kModulations[1], false, true, false, 0, 1, 0},
+      // One strength, nothing modulated, no alpha channel: the byte tables of the widest form.
+      {1, 77, kModulations[0], true, false, false, 0, 1, 0},
+      {1, 0, kModulations[0], false, false, true, 0, 1, 0},
+      {2, 255, kModulations[0], true, false, true, 0, 1, 0},
+      {3, 200, kModulations[0], false, false, false, 0, 1, 0},
   };
   for (RowCase c : paths)
     for (int n = 1; n <= 70; ++n) {
