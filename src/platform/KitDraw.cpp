@@ -333,9 +333,32 @@ PELTO_TARGET_AVX512 inline __m512i LookUp(__m512i x, const __m512i (&table)[4]) 
   return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
 }
 
-// Modes 1 to 3 by the tables, 16 pixels at a time, the last few of a row under a mask. Mode 1:
-// Mul255(s, a) + Mul255(d, 255 - a), which never passes 255; modes 2 and 3 add and subtract
-// Mul255(s, a) saturating, as the byte operations do.
+// Modes 1 to 3 by the tables for 16 pixels, those of `live` only. Mode 1: Mul255(s, a) +
+// Mul255(d, 255 - a), which never passes 255; modes 2 and 3 add and subtract Mul255(s, a)
+// saturating, as the byte operations do.
+template <int Mode, bool Masked>
+PELTO_TARGET_AVX512 [[gnu::always_inline]] inline void BlendByTables(
+    uint32_t* dst, const uint8_t* mask, const uint32_t* src, __mmask16 live, __mmask16 keyed,
+    const __m512i (&source)[4], const __m512i (&screen)[4]) {
+  const __m512i colour = _mm512_set1_epi32(0x00FFFFFF);
+  const __m512i s = _mm512_maskz_loadu_epi32(live, src);
+  const __m512i d = _mm512_maskz_loadu_epi32(live, dst);
+  __mmask16 put = live & ~(keyed & _mm512_testn_epi32_mask(s, colour));
+  if constexpr (Masked) {
+    const __m128i covered = _mm_maskz_loadu_epi8(live, mask);
+    put &= ~_mm_test_epi8_mask(covered, covered);
+  }
+  const __m512i taken = LookUp(s, source);
+  __m512i out;
+  if constexpr (Mode == 1)
+    out = _mm512_add_epi8(taken, LookUp(d, screen));
+  else if constexpr (Mode == 2)
+    out = _mm512_adds_epu8(d, taken);
+  else
+    out = _mm512_subs_epu8(d, taken);
+  _mm512_mask_storeu_epi32(dst, put, _mm512_and_si512(out, colour));
+}
+
 template <int Mode, bool Masked>
 PELTO_TARGET_AVX512 void BlendRectByTables(uint32_t* dst, size_t dstStride, const uint8_t* mask,
                                            const uint32_t* src, size_t srcStride, int n, int rows,
@@ -346,29 +369,17 @@ PELTO_TARGET_AVX512 void BlendRectByTables(uint32_t* dst, size_t dstStride, cons
     source[k] = _mm512_load_si512(t.source + 64 * k);
     screen[k] = _mm512_load_si512(t.screen + 64 * k);
   }
-  const __m512i colour = _mm512_set1_epi32(0x00FFFFFF);
   const __mmask16 keyed = p.trans ? 0xFFFF : 0;
+  const int whole = n & ~15;
+  const __mmask16 tail = static_cast<__mmask16>((1u << (n - whole)) - 1);
   for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
     const uint8_t* m = Masked ? mask + r * dstStride : nullptr;
-    for (int i = 0; i < n; i += 16) {
-      const __mmask16 live = n - i >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << (n - i)) - 1);
-      const __m512i s = _mm512_maskz_loadu_epi32(live, src + i);
-      const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
-      __mmask16 put = live & ~(keyed & _mm512_testn_epi32_mask(s, colour));
-      if constexpr (Masked) {
-        const __m128i covered = _mm_maskz_loadu_epi8(live, m + i);
-        put &= ~_mm_test_epi8_mask(covered, covered);
-      }
-      const __m512i taken = LookUp(s, source);
-      __m512i out;
-      if constexpr (Mode == 1)
-        out = _mm512_add_epi8(taken, LookUp(d, screen));
-      else if constexpr (Mode == 2)
-        out = _mm512_adds_epu8(d, taken);
-      else
-        out = _mm512_subs_epu8(d, taken);
-      _mm512_mask_storeu_epi32(dst + i, put, _mm512_and_si512(out, colour));
-    }
+    for (int i = 0; i < whole; i += 16)
+      BlendByTables<Mode, Masked>(dst + i, Masked ? m + i : nullptr, src + i, 0xFFFF, keyed,
+                                  source, screen);
+    if (tail)
+      BlendByTables<Mode, Masked>(dst + whole, Masked ? m + whole : nullptr, src + whole, tail,
+                                  keyed, source, screen);
   }
 }
 #endif
@@ -844,28 +855,14 @@ template <int Lanes, bool Flip, int Pairs>
   const S carryY = S{} + static_cast<int32_t>(fracStepY ^ kTop);
   const uint32_t* __restrict base = sr.base;
   const uint32_t stride = f.stride, lastCol = f.lastCol;
-  // A block's window, when the call has one, starts at the leftmost column and the top row of
-  // its lanes, reached from the first lane's positions by toLeft and toTop, and reads up to
-  // `ahead` pixels past that corner. Where the row's farthest corner leaves room for that, no
-  // block needs to look.
+  // A block's window starts at the leftmost column and the top row of its lanes, reached from
+  // the first lane's positions by toLeft and toTop, and reads 2 * Pairs rows of Lanes pixels
+  // from there, which stay inside the picture from a corner up to `lastCorner`.
   const int64_t toLeft = (f.dx < 0) != Flip ? (Lanes - 1) * f.dx : 0;
   const int64_t toTop = f.dy < 0 ? (Lanes - 1) * f.dy : 0;
-  const size_t ahead = size_t{stride} * (Pairs > 0 ? 2 * Pairs - 1 : 0) + Lanes;
-  const auto cornerOf = [&](int64_t x, int64_t y, uint32_t& colLo, uint32_t& rowLo) {
-    const uint32_t left = static_cast<uint32_t>(static_cast<uint64_t>(x + toLeft) >> 32);
-    colLo = Flip ? lastCol - left : left;
-    rowLo = static_cast<uint32_t>(static_cast<uint64_t>(y + toTop) >> 32);
-    return size_t{rowLo} * stride + colLo;
-  };
+  const int64_t ahead = int64_t{stride} * (Pairs > 0 ? 2 * Pairs - 1 : 0) + Lanes;
+  const int64_t lastCorner = static_cast<int64_t>(sr.reach) - ahead;
   const int blocks = n / Lanes;
-  bool allFit = false;
-  if (Pairs > 0 && blocks > 0) {
-    // Columns and rows only grow or only shrink along the row, so the ends bound them.
-    uint32_t c0, r0, c1, r1;
-    cornerOf(px, py, c0, r0);
-    cornerOf(px + (blocks - 1) * stepX, py + (blocks - 1) * stepY, c1, r1);
-    allFit = size_t{std::max(r0, r1)} * stride + std::max(c0, c1) + ahead <= sr.reach;
-  }
   // The fractions' highest: a pixel is unsure where its fraction is at or above f.sure.
   S highest = S{} + static_cast<int32_t>(kTop);
   int i = 0;
@@ -873,9 +870,11 @@ template <int Lanes, bool Flip, int Pairs>
     highest = reinterpret_cast<S>(fracX) > highest ? reinterpret_cast<S>(fracX) : highest;
     highest = reinterpret_cast<S>(fracY) > highest ? reinterpret_cast<S>(fracY) : highest;
     const U col = Flip ? lastCol - wholeX : wholeX;
-    uint32_t colLo, rowLo;
-    const size_t corner = cornerOf(px, py, colLo, rowLo);
-    if (Pairs > 0 && (allFit || corner + ahead <= sr.reach)) {
+    const uint32_t left = static_cast<uint32_t>(static_cast<uint64_t>(px + toLeft) >> 32);
+    const uint32_t colLo = Flip ? lastCol - left : left;
+    const uint32_t rowLo = static_cast<uint32_t>(static_cast<uint64_t>(py + toTop) >> 32);
+    const int64_t corner = int64_t{rowLo} * stride + colLo;
+    if (Pairs > 0 && corner <= lastCorner) {
       // Lanes - 1 steps cover less than Lanes columns and fewer than 2 * Pairs rows, so each
       // lane's pixel is in the window: at row * Lanes + column from its corner. A shuffle of
       // two vectors takes its indices modulo twice their lanes, so one set of them serves
