@@ -783,7 +783,7 @@ PixelRun Where(int64_t a, int64_t d, double inverse, int64_t lo, int64_t hi, int
   return {0, a >= lo && a < hi ? n : 0};
 }
 
-// Either run may be empty, with its ends crossed.
+// The pixels in both runs.
 PixelRun Overlap(PixelRun a, PixelRun b) {
   const int from = std::max(a.from, b.from);
   return {from, std::max(from, std::min(a.to, b.to))};
@@ -815,7 +815,8 @@ struct SampleRow {
 // image rows they touch can be read whole from the leftmost column, two at a time, and each
 // pixel's colour picked out of a pair by a shuffle. Each block is given as many rows as the
 // steepest one needs, so that every block does the same. 0 where reading pixel by pixel costs
-// less, as it does when a block's pixels touch more than half as many rows as it has lanes.
+// less, as it does when a block's pixels touch more than half as many rows as it has lanes, and
+// in the baseline form, which has no shuffle by a vector of indices.
 template <int Lanes>
 int WindowPairs(const FixedTurn& f) {
   const uint64_t stepX = static_cast<uint64_t>(f.dx < 0 ? -f.dx : f.dx);
@@ -831,6 +832,10 @@ int WindowPairs(const FixedTurn& f) {
 // with the top bit flipped so that the carry out of them and the margin's test are plain signed
 // comparisons; the first lane's positions are kept whole beside them, in 64 bits. True when
 // some pixel's column or row is not sure, and out must be redone.
+//
+// Vector comparisons are only ever selected on here: GCC lowers one kept as a value piece by
+// piece, in the baseline function this body is compiled as before it is inlined into the wider
+// forms.
 template <int Lanes, bool Flip, int Pairs>
 [[gnu::always_inline]] inline bool SampleSureBody(const FixedTurn& f, const SampleRow& sr,
                                                   int64_t px, int64_t py, int n,
@@ -902,14 +907,11 @@ template <int Lanes, bool Flip, int Pairs>
     wholeX += reinterpret_cast<S>(fracX) < carryX ? wholeStepX + 1 : wholeStepX;
     wholeY += reinterpret_cast<S>(fracY) < carryY ? wholeStepY + 1 : wholeStepY;
   }
-  // Counted rather than or-ed: GCC lowers an or of comparisons piece by piece in a function
-  // compiled for the baseline, before this one is inlined into the wider forms.
-  S unsure = S{};
-  unsure -= highest >= static_cast<int32_t>(f.sure ^ kTop);
-  uint32_t flags[Lanes];
-  std::memcpy(flags, &unsure, sizeof flags);
+  int32_t tops[Lanes];
+  std::memcpy(tops, &highest, sizeof tops);
   uint32_t any = 0;
-  for (int k = 0; k < Lanes; ++k) any |= flags[k];
+  for (int k = 0; k < Lanes; ++k)
+    any |= static_cast<uint32_t>(tops[k] >= static_cast<int32_t>(f.sure ^ kTop));
   // The last few one by one.
   for (; i < n; ++i, px += f.dx, py += f.dy) {
     const uint64_t x = static_cast<uint64_t>(px), y = static_cast<uint64_t>(py);
@@ -1002,12 +1004,12 @@ PELTO_TARGET_AVX512 void PickColumnsAvx512(const uint32_t* row, size_t reach, co
   PickColumnsBody<16>(row, reach, col, n, out);
 }
 
-// A row at a time. Where the fixed form is sure of a row, it finds the pixels that are surely
-// inside the image and those that may be, and only the few between are worked out in doubles;
-// a turned rectangle covers one run of each row (each position moves one way along it), so the
-// row's run is the sure pixels and their neighbours found inside. Otherwise the doubles give
-// where the whole row takes its colours, and one span goes from the first pixel inside the
-// image to the last, with the pixels outside as holes.
+// A row at a time. Where the fixed form is sure of a row, it takes the colours of the pixels
+// that are surely inside the image, and the doubles settle the few next to them; a turned
+// rectangle covers one run of each row (each position moves one way along it), so the row's
+// run is the sure pixels and their neighbours found inside. Otherwise the doubles give where
+// the whole row takes its colours, and one span goes from the first pixel inside the image to
+// the last, with the pixels outside as holes.
 void TurnByRows(Painter& p, const Turn& t) {
   const ImageSlot& img = *t.img;
   const Pixmap& pix = *img.pix;
@@ -1016,7 +1018,7 @@ void TurnByRows(Painter& p, const Turn& t) {
   static thread_local std::vector<double> colCKeep, colSKeep;
   static thread_local std::vector<int32_t> atKeep;
   static thread_local std::vector<uint8_t> holesKeep;
-  static thread_local std::vector<uint32_t> runKeep;
+  static thread_local std::vector<uint32_t> bandKeep;
   double* colC = ScratchRow(colCKeep, n);
   double* colS = ScratchRow(colSKeep, n);
   int32_t* at = ScratchRow(atKeep, n);
@@ -1062,7 +1064,7 @@ void TurnByRows(Painter& p, const Turn& t) {
   // Rows one after the other that cover the same span are put down together, up to a band of
   // them at a time: a turned picture over the whole screen is one span a row.
   constexpr int kBand = 8;
-  uint32_t* band = ScratchRow(runKeep, static_cast<size_t>(n) * kBand);
+  uint32_t* band = ScratchRow(bandKeep, static_cast<size_t>(n) * kBand);
   int bandY = 0, bandRows = 0, bandLo = 0, bandHi = 0;
   const auto flush = [&] {
     if (bandRows > 0)
@@ -1104,8 +1106,9 @@ void TurnByRows(Painter& p, const Turn& t) {
         // Past the sure pixels the run goes on over those inside by the doubles, up to the
         // first pixel outside; one that is outside by any reckoning ends it at once.
         const auto inside = [&](int i) {
-          const int64_t x = px + i * fixed.dx, y = py + i * fixed.dy;
-          if (x + twice < 0 || x >= wide || y + twice < 0 || y >= high) return false;
+          const int64_t across = px + i * fixed.dx, down = py + i * fixed.dy;
+          if (across + twice < 0 || across >= wide || down + twice < 0 || down >= high)
+            return false;
           inDoubles({i, i + 1});
           if (at[i] < 0) return false;
           run[i] = base[at[i]];
@@ -1375,8 +1378,8 @@ int DrawExtendGraph(int x1, int y1, int x2, int y2, int handle, int trans) {
   kit::Painter p;
   kit::StretchPlan st;
   if (!kit::PlanStretch(p, x1, y1, x2, y2, st)) return 0;
-  // The reference drawing of the tests keeps to the general mapping, so that it checks this
-  // path too.
+  // The reference drawing of the tests keeps to the general mapping, so that it checks the
+  // faster ones.
   if (p.Reference())
     kit::StretchGeneral(p, *img, st, trans != 0);
   else if (st.dw == 2 * int64_t{img->w} && st.dh == 2 * int64_t{img->h})
