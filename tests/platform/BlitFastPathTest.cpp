@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../TempDataFolder.h"
-#include "RowLoopForms.h"
+#include "FastPathFixture.h"
 #include "platform/Blend.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
@@ -243,20 +243,11 @@ struct Op {
 class DrawingCallsTest : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
-    SetDataRoot(folder_.Root().c_str());
-    kit::ResetKitForTests();
-    kit::SetBackend(&backend_);
-    SetLogEnabled(0);
-    ASSERT_EQ(SetScreenMode(GetParam().w, GetParam().h, 32, 60), 0);
-    ASSERT_EQ(KitInit(), 0);
-    ASSERT_EQ(CreateScreenMask(), 0);
+    rowforms::StartKit(backend_, folder_.Root(), GetParam().w, GetParam().h);
+    if (HasFatalFailure()) return;
     MakeImages();
   }
-  void TearDown() override {
-    kit::ResetKitForTests();
-    kit::SetBackend(nullptr);
-    SetDataRoot(".");
-  }
+  void TearDown() override { rowforms::StopKit(); }
 
   int W() const { return GetParam().w; }
   int H() const { return GetParam().h; }
@@ -266,35 +257,12 @@ class DrawingCallsTest : public ::testing::TestWithParam<ScreenSize> {
   // than the scratch rows of the loops.
   void MakeImages() {
     std::mt19937 rng(99);
-    const auto fill = [&](int handle, bool alpha) {
-      Pixmap& pix = *kit::FindImage(handle)->pix;
-      pix.hasAlpha = alpha;
-      for (uint32_t& px : pix.pixels)
-        px = alpha ? SourcePixel(rng) : 0xFF000000u | SourcePixel(rng);
-    };
-    images_.push_back(CreateBlankImage(40, 30));
-    fill(images_.back(), false);
-    images_.push_back(CreateBlankImage(33, 17));
-    fill(images_.back(), true);
-    images_.push_back(CreateBlankImage(300, 5));
-    fill(images_.back(), true);
-    images_.push_back(CreateBlankImage(1, 1));
-    fill(images_.back(), false);
-    for (bool alpha : {false, true}) {
-      auto sheet = std::make_shared<Pixmap>();
-      sheet->Resize(64, 48);
-      sheet->hasAlpha = alpha;
-      for (uint32_t& px : sheet->pixels)
-        px = alpha ? SourcePixel(rng) : 0xFF000000u | SourcePixel(rng);
-      const int cell = CreateBlankImage(1, 1);
-      kit::ImageSlot& slot = *kit::FindImage(cell);
-      slot.pix = sheet;
-      slot.x = 24;
-      slot.y = 16;
-      slot.w = 24;
-      slot.h = 16;
-      images_.push_back(cell);
-    }
+    images_.push_back(rowforms::RandomPicture(40, 30, false, rng));
+    images_.push_back(rowforms::RandomPicture(33, 17, true, rng));
+    images_.push_back(rowforms::RandomPicture(300, 5, true, rng));
+    images_.push_back(rowforms::RandomPicture(1, 1, false, rng));
+    for (bool alpha : {false, true})
+      images_.push_back(rowforms::RandomCell(64, 48, 24, 16, 24, 16, alpha, rng));
   }
 
   // A scene of random calls; positions reach past every edge of the screen.

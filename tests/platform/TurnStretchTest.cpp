@@ -7,14 +7,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../TempDataFolder.h"
-#include "RowLoopForms.h"
+#include "FastPathFixture.h"
 #include "platform/Blend.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
@@ -72,53 +73,17 @@ constexpr Clip kNoClip{0, 0, 1 << 30, 1 << 30};
 class TurnStretchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDataRoot(folder_.Root().c_str());
-    kit::ResetKitForTests();
-    kit::SetBackend(&backend_);
-    SetLogEnabled(0);
-    ASSERT_EQ(SetScreenMode(kW, kH, 32, 60), 0);
-    ASSERT_EQ(KitInit(), 0);
-    ASSERT_EQ(CreateScreenMask(), 0);
-    MakePictures();
+    rowforms::StartKit(backend_, folder_.Root(), kW, kH);
+    if (HasFatalFailure()) return;
+    pictures_[kOpaque] = rowforms::RandomPicture(40, 30, false, rng_);
+    pictures_[kAlphaChannel] = rowforms::RandomPicture(33, 17, true, rng_);
+    pictures_[kCornerCell] = rowforms::RandomCell(64, 48, 40, 32, 24, 16, false, rng_);
+    pictures_[kInnerCell] = rowforms::RandomCell(64, 48, 20, 10, 20, 12, true, rng_);
+    pictures_[kOnePixel] = rowforms::RandomPicture(1, 1, false, rng_);
+    pictures_[kThin] = rowforms::RandomPicture(300, 5, false, rng_);
+    pictures_[kScreenSized] = rowforms::RandomPicture(kW, kH, false, rng_);
   }
-  void TearDown() override {
-    kit::ResetKitForTests();
-    kit::SetBackend(nullptr);
-    SetDataRoot(".");
-  }
-
-  void MakePictures() {
-    const auto fill = [&](Pixmap& pix, bool alpha) {
-      pix.hasAlpha = alpha;
-      for (uint32_t& px : pix.pixels)
-        px = alpha ? SourcePixel(rng_) : 0xFF000000u | SourcePixel(rng_);
-    };
-    const auto whole = [&](int w, int h, bool alpha) {
-      const int handle = CreateBlankImage(w, h);
-      fill(*kit::FindImage(handle)->pix, alpha);
-      return handle;
-    };
-    const auto cell = [&](int sheetW, int sheetH, int x, int y, int w, int h, bool alpha) {
-      auto sheet = std::make_shared<Pixmap>();
-      sheet->Resize(sheetW, sheetH);
-      fill(*sheet, alpha);
-      const int handle = CreateBlankImage(1, 1);
-      kit::ImageSlot& slot = *kit::FindImage(handle);
-      slot.pix = sheet;
-      slot.x = x;
-      slot.y = y;
-      slot.w = w;
-      slot.h = h;
-      return handle;
-    };
-    pictures_[kOpaque] = whole(40, 30, false);
-    pictures_[kAlphaChannel] = whole(33, 17, true);
-    pictures_[kCornerCell] = cell(64, 48, 40, 32, 24, 16, false);
-    pictures_[kInnerCell] = cell(64, 48, 20, 10, 20, 12, true);
-    pictures_[kOnePixel] = whole(1, 1, false);
-    pictures_[kThin] = whole(300, 5, false);
-    pictures_[kScreenSized] = whole(kW, kH, false);
-  }
+  void TearDown() override { rowforms::StopKit(); }
 
   static void Apply(const Look& look, const Clip& clip) {
     SetBlendMode(look.mode, look.param);
@@ -167,6 +132,22 @@ class TurnStretchTest : public ::testing::Test {
   }
 
   int Handle(Picture p) const { return pictures_[p]; }
+
+  // Checks `count` random draws, each made by `make` from the test's generator as its name and
+  // a call; most change a good part of the screen, as a run that drew nothing would prove
+  // nothing.
+  template <class Make>
+  void CheckRandomDraws(int count, Make make) {
+    size_t changed = 0;
+    for (int i = 0; i < count; ++i) {
+      const Look& look = kLooks[rng_() % std::size(kLooks)];
+      const auto [name, draw] = make();
+      SCOPED_TRACE("draw " + std::to_string(i) + ": " + name + ", " + look.name);
+      changed += Check(look, kNoClip, draw);
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(changed, static_cast<size_t>(count) * 1000u);
+  }
 
   TempDataFolder folder_{"pelto-turnstretch"};
   kit::HeadlessBackend backend_;
@@ -248,27 +229,20 @@ TEST_F(TurnStretchTest, TurnsMatchTheReferenceInEveryLook) {
 // Random turns of every kind, so that what the table does not name is met too.
 TEST_F(TurnStretchTest, RandomTurnsMatchTheReference) {
   DrawingPathGuard guard;
-  size_t changed = 0;
-  for (int i = 0; i < 150; ++i) {
+  CheckRandomDraws(150, [&] {
     const Picture picture = static_cast<Picture>(rng_() % kPictures);
     const int cx = static_cast<int>(rng_() % (kW + 80)) - 40;
     const int cy = static_cast<int>(rng_() % (kH + 80)) - 40;
     const double scale = std::uniform_real_distribution<double>(0.2, 6.0)(rng_);
     const double angle = std::uniform_real_distribution<double>(-10.0, 10.0)(rng_);
     const int trans = static_cast<int>(rng_() % 2), flip = static_cast<int>(rng_() % 2);
-    const Look& look = kLooks[rng_() % std::size(kLooks)];
     std::ostringstream name;
-    name << "draw " << i << ": picture " << picture << " at " << cx << "," << cy << " scale "
-         << scale << " angle " << angle << " trans " << trans << " flip " << flip << ", "
-         << look.name;
-    SCOPED_TRACE(name.str());
-    changed += Check(look, kNoClip, [&] {
-      DrawRotaGraph(cx, cy, scale, angle, Handle(picture), trans, flip);
-    });
-    if (HasFailure()) return;
-  }
-  // Most draws change a good part of the screen: a table that drew nothing would prove nothing.
-  EXPECT_GT(changed, 150u * 1000u);
+    name << "picture " << picture << " at " << cx << "," << cy << " scale " << scale << " angle "
+         << angle << " trans " << trans << " flip " << flip;
+    return std::pair{name.str(), std::function<void()>([=, this] {
+                       DrawRotaGraph(cx, cy, scale, angle, Handle(picture), trans, flip);
+                     })};
+  });
 }
 
 // At generic angles the fixed-point form is sure of nearly every row, so the fast path is the
@@ -348,24 +322,20 @@ TEST_F(TurnStretchTest, StretchesMatchTheReferenceInEveryLook) {
 
 TEST_F(TurnStretchTest, RandomStretchesMatchTheReference) {
   DrawingPathGuard guard;
-  size_t changed = 0;
-  for (int i = 0; i < 150; ++i) {
+  CheckRandomDraws(150, [&] {
     const Picture picture = static_cast<Picture>(rng_() % kPictures);
     const int x1 = static_cast<int>(rng_() % (kW + 100)) - 50;
     const int y1 = static_cast<int>(rng_() % (kH + 100)) - 50;
     const int x2 = x1 + static_cast<int>(rng_() % kW) + 1;
     const int y2 = y1 + static_cast<int>(rng_() % kH) + 1;
     const int trans = static_cast<int>(rng_() % 2);
-    const Look& look = kLooks[rng_() % std::size(kLooks)];
     std::ostringstream name;
-    name << "draw " << i << ": picture " << picture << " to " << x1 << "," << y1 << "," << x2
-         << "," << y2 << " trans " << trans << ", " << look.name;
-    SCOPED_TRACE(name.str());
-    changed += Check(look, kNoClip,
-                     [&] { DrawExtendGraph(x1, y1, x2, y2, Handle(picture), trans); });
-    if (HasFailure()) return;
-  }
-  EXPECT_GT(changed, 150u * 1000u);
+    name << "picture " << picture << " to " << x1 << "," << y1 << "," << x2 << "," << y2
+         << " trans " << trans;
+    return std::pair{name.str(), std::function<void()>([=, this] {
+                       DrawExtendGraph(x1, y1, x2, y2, Handle(picture), trans);
+                     })};
+  });
 }
 
 }  // namespace
