@@ -89,6 +89,7 @@ inline uint64_t turnedRows = 0, turnedRowsInDoubles = 0;
 // processor has.
 enum class RowLoops { kBest, kAvx512, kAvx2, kBaseline };
 void SetRowLoops(RowLoops which);
+// Whether this processor runs that form.
 bool HasRowLoops(RowLoops which);
 
 namespace reference {

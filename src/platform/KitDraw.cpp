@@ -410,7 +410,9 @@ BlendRectFn PickBlendRect(int mode, bool hasAlpha, bool modulate, uint32_t param
 }  // namespace
 
 void SetRowLoops(RowLoops which) { rowLoops = which; }
-bool HasRowLoops(RowLoops which) { return FormOf(which) <= CpuForm(); }
+bool HasRowLoops(RowLoops which) {
+  return which == RowLoops::kBest || FormOf(which) <= CpuForm();
+}
 
 void BlendRect(int mode, uint32_t* dst, size_t dstStride, const uint8_t* mask, const uint32_t* src,
                size_t srcStride, int n, int rows, const SpanParams& p) {
