@@ -183,20 +183,34 @@ void BM_RotatedAlphaOddScale(benchmark::State& state) {
   RunRotated(state, 1.75, {kBlendAlpha, 160, false, false});
 }
 
-// A picture stretched over the screen by a factor other than 2, blended.
-void BM_StretchedAlpha(benchmark::State& state) {
-  BlitSetup setup;
-  Apply({kBlendAlpha, 160, true, false});
+// A picture stretched over the screen by a factor other than 2: 200 x 150 with transparent
+// black here and there.
+int StretchedPicture() {
   const int small = CreateBlankImage(200, 150);
   Pixmap& pix = PixelsOf(small);
   for (int y = 0; y < 150; ++y)
     for (int x = 0; x < 200; ++x)
       pix.At(x, y) = 0xFF000000u | ((x + y) % 7 ? 0x102030u * (x % 5 + 1) : 0u);
+  return small;
+}
+
+void RunStretched(benchmark::State& state, const Look& look) {
+  BlitSetup setup;
+  Apply(look);
+  const int small = StretchedPicture();
   for (auto _ : state) {
     DrawExtendGraph(0, 0, kW, kH, small, 1);
     benchmark::DoNotOptimize(kit::ScreenPixels());
   }
   ReportRate(state);
+}
+// Blended and modulated.
+void BM_StretchedAlpha(benchmark::State& state) {
+  RunStretched(state, {kBlendAlpha, 160, true, false});
+}
+// Opaque pixels copied, black skipped, as the driving test stretches its ground strips.
+void BM_StretchedOpaque(benchmark::State& state) {
+  RunStretched(state, {kBlendNone, 0, false, false});
 }
 
 // A picture of half the screen's size drawn at exactly twice its size, opaque, as the end of
@@ -252,6 +266,7 @@ BENCHMARK(BM_RotatedOpaque);
 BENCHMARK(BM_RotatedAlpha);
 BENCHMARK(BM_RotatedAlphaOddScale);
 BENCHMARK(BM_StretchedAlpha);
+BENCHMARK(BM_StretchedOpaque);
 BENCHMARK(BM_DoubleSizeStretch);
 BENCHMARK(BM_MemcpyTiles);
 BENCHMARK(BM_MemcpyFrame);

@@ -79,13 +79,18 @@ void CopyKeyed(uint32_t* dst, size_t dstStride, const uint32_t* src, size_t srcS
 inline bool referenceDrawing = false;
 // Calls of BlendRect so far, so a test can tell that a drawing went through the row loops.
 inline uint64_t blendRectCalls = 0;
+// Rows of turned drawing so far, and those of them whose positions were worked out in doubles
+// because the fixed-point form could not be sure of them: a test can tell how often the fast
+// form is used.
+inline uint64_t turnedRows = 0, turnedRowsInDoubles = 0;
 
-// Which compiled form of the row loops runs: the best this processor has (the default), or the
-// baseline form every processor of the family runs. Tests run both.
-enum class RowLoops { kBest, kBaseline };
+// Which compiled form of the row loops runs: the best this processor has (the default), or a
+// narrower one down to the baseline every processor of the family runs. Tests run each form the
+// processor has.
+enum class RowLoops { kBest, kAvx512, kAvx2, kBaseline };
 void SetRowLoops(RowLoops which);
-// Whether the best form here is a wider one than the baseline (AVX2).
-bool HasWideRowLoops();
+// Whether this processor runs that form.
+bool HasRowLoops(RowLoops which);
 
 namespace reference {
 

@@ -232,21 +232,6 @@ RunnerArgs RouteArgs(const Route& r, const std::string& data, const std::string&
   return a;
 }
 
-struct Played {
-  std::map<std::string, long> report;
-  std::vector<std::string> messages;  // UTF-8, without the frame number
-  // A key the report lacks fails the test rather than reading as 0.
-  long At(const std::string& key) const {
-    const auto found = report.find(key);
-    if (found != report.end()) return found->second;
-    ADD_FAILURE() << "the report has no " << key;
-    return std::numeric_limits<long>::min();
-  }
-  int Shown(const std::string& text) const {
-    return static_cast<int>(std::count(messages.begin(), messages.end(), text));
-  }
-};
-
 class ShopRouteTest : public RunnerFolderTest {
  protected:
   // Fresh demo data for every run: the load screen remembers the slot last loaded.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../TempDataFolder.h"
+#include "FastPathFixture.h"
 #include "platform/Blend.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
@@ -21,43 +22,10 @@
 namespace {
 
 using kit::RowLoops;
-
-// Both compiled forms of the row loops; the wide one only where this processor has it.
-std::vector<RowLoops> Forms() {
-  std::vector<RowLoops> forms{RowLoops::kBaseline};
-  if (kit::HasWideRowLoops()) forms.push_back(RowLoops::kBest);
-  return forms;
-}
-
-const char* FormName(RowLoops form) { return form == RowLoops::kBest ? "wide" : "baseline"; }
-
-// Puts the kit's drawing back on its normal path whatever a test leaves set.
-struct DrawingPathGuard {
-  ~DrawingPathGuard() {
-    kit::SetRowLoops(RowLoops::kBest);
-    kit::referenceDrawing = false;
-  }
-};
-
-// A source pixel, mostly of the kinds the rules single out: black with any alpha byte (skipped
-// when drawn with transparency), nearly black (drawn, even when modulated to black), alpha 0
-// (skipped with an alpha channel), fully opaque, and anything.
-uint32_t SourcePixel(std::mt19937& rng) {
-  switch (rng() % 8) {
-    case 0:
-      return rng() & 0xFF000000u;
-    case 1:
-      return 0xFF000000u | (1u << (8 * (rng() % 3)));
-    case 2:
-      return rng() & 0x00FFFFFFu;
-    case 3:
-      return 0xFF000000u | (rng() & 0x00FFFFFFu);
-    case 4:
-      return (rng() & 0xFF000000u) | 0x00FFFFFFu;
-    default:
-      return static_cast<uint32_t>(rng());
-  }
-}
+using rowforms::DrawingPathGuard;
+using rowforms::FormName;
+using rowforms::Forms;
+using rowforms::SourcePixel;
 
 // ---- the row loops alone --------------------------------------------------------------------
 
@@ -180,6 +148,11 @@ TEST(BlendRows, EveryWidthOfEachPathMatchesTheReference) {
       {2, 200, kModulations[3], true, true, true, 0, 1, 0},
       {3, 160, kModulations[2], false, false, true, 0, 1, 0},
       {0, 7, kModulations[1], false, true, false, 0, 1, 0},
+      // One strength, nothing modulated, no alpha channel: the byte tables of the widest form.
+      {1, 77, kModulations[0], true, false, false, 0, 1, 0},
+      {1, 0, kModulations[0], false, false, true, 0, 1, 0},
+      {2, 255, kModulations[0], true, false, true, 0, 1, 0},
+      {3, 200, kModulations[0], false, false, false, 0, 1, 0},
   };
   for (RowCase c : paths)
     for (int n = 1; n <= 70; ++n) {
@@ -270,20 +243,11 @@ struct Op {
 class DrawingCallsTest : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
-    SetDataRoot(folder_.Root().c_str());
-    kit::ResetKitForTests();
-    kit::SetBackend(&backend_);
-    SetLogEnabled(0);
-    ASSERT_EQ(SetScreenMode(GetParam().w, GetParam().h, 32, 60), 0);
-    ASSERT_EQ(KitInit(), 0);
-    ASSERT_EQ(CreateScreenMask(), 0);
+    rowforms::StartKit(backend_, folder_.Root(), GetParam().w, GetParam().h);
+    if (HasFatalFailure()) return;
     MakeImages();
   }
-  void TearDown() override {
-    kit::ResetKitForTests();
-    kit::SetBackend(nullptr);
-    SetDataRoot(".");
-  }
+  void TearDown() override { rowforms::StopKit(); }
 
   int W() const { return GetParam().w; }
   int H() const { return GetParam().h; }
@@ -293,35 +257,12 @@ class DrawingCallsTest : public ::testing::TestWithParam<ScreenSize> {
   // than the scratch rows of the loops.
   void MakeImages() {
     std::mt19937 rng(99);
-    const auto fill = [&](int handle, bool alpha) {
-      Pixmap& pix = *kit::FindImage(handle)->pix;
-      pix.hasAlpha = alpha;
-      for (uint32_t& px : pix.pixels)
-        px = alpha ? SourcePixel(rng) : 0xFF000000u | SourcePixel(rng);
-    };
-    images_.push_back(CreateBlankImage(40, 30));
-    fill(images_.back(), false);
-    images_.push_back(CreateBlankImage(33, 17));
-    fill(images_.back(), true);
-    images_.push_back(CreateBlankImage(300, 5));
-    fill(images_.back(), true);
-    images_.push_back(CreateBlankImage(1, 1));
-    fill(images_.back(), false);
-    for (bool alpha : {false, true}) {
-      auto sheet = std::make_shared<Pixmap>();
-      sheet->Resize(64, 48);
-      sheet->hasAlpha = alpha;
-      for (uint32_t& px : sheet->pixels)
-        px = alpha ? SourcePixel(rng) : 0xFF000000u | SourcePixel(rng);
-      const int cell = CreateBlankImage(1, 1);
-      kit::ImageSlot& slot = *kit::FindImage(cell);
-      slot.pix = sheet;
-      slot.x = 24;
-      slot.y = 16;
-      slot.w = 24;
-      slot.h = 16;
-      images_.push_back(cell);
-    }
+    images_.push_back(rowforms::RandomPicture(40, 30, false, rng));
+    images_.push_back(rowforms::RandomPicture(33, 17, true, rng));
+    images_.push_back(rowforms::RandomPicture(300, 5, true, rng));
+    images_.push_back(rowforms::RandomPicture(1, 1, false, rng));
+    for (bool alpha : {false, true})
+      images_.push_back(rowforms::RandomCell(64, 48, 24, 16, 24, 16, alpha, rng));
   }
 
   // A scene of random calls; positions reach past every edge of the screen.

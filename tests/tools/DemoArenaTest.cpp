@@ -35,6 +35,7 @@ class DemoArenaTest : public GameTest {
     std::string error;
     ASSERT_TRUE(demo::WriteDemoTables(root_, error)) << error;
     ASSERT_TRUE(demo::WriteDemoField(root_, error)) << error;
+    ASSERT_TRUE(demo::WriteDemoArena(root_, error)) << error;
     ASSERT_TRUE(demo::WriteDemoSaves(root_, error)) << error;
     fieldMap = *std::make_unique<FieldMap>();
     gameData.LoadDatabase();

@@ -1,7 +1,8 @@
 // The demo's arena (map 37), entered by a door on the south side of the meadow: a hall with
 // five keepers, each of whom stages one fight of the battle's rarer rules, and a sandy corner
 // where the coach lets random battles loose for practice. The ids below tie the arena's
-// tables, map, script and save slot together; the rows themselves are in DemoTables_Arena.cpp.
+// tables, map, script and save slot together; the map and the script are in DemoArena.cpp,
+// the rows in DemoTables_Arena.cpp.
 //
 //   the bull's keeper      the bull (enemy 6), which may ambush the party and charges
 //   the lizard's keeper    the lizard (7), which regenerates; the party may strike first and
@@ -13,8 +14,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "demo/DemoScripts.h"
+#include "encoders/MapWriter.h"
 
 namespace demo {
 
@@ -22,7 +26,7 @@ inline constexpr int kDemoArenaMap = 37;
 // The arena's door in the meadow's south wall of trees, and where each side's door leads.
 inline constexpr int kMeadowArenaDoorX = 128, kMeadowArenaDoorY = 135;
 inline constexpr int kArenaEntryX = 122, kArenaEntryY = 112;
-// The meadow's door to the arena runs this label of the meadow's script.
+// The meadow's door to the arena runs this label of the meadow's script (DemoScripts.cpp).
 inline constexpr int kMeadowArenaDoorScript = 15;
 // The keepers stand in a row facing the sand, each spoken to from the cell above; event n of
 // the arena runs label n of its script, and once its flag is set (DemoScripts.h) the label of
@@ -83,5 +87,15 @@ enum ArenaEnemy : int32_t {
   kScarecrowEnemy = 9,
   kChickEnemy = 10,
 };
+
+// The meadow's event 6, its door to the arena, which runs label 15 of the meadow's script.
+void PlaceArenaDoor(encoders::MapFileContents& meadow);
+
+encoders::MapFileContents DemoArena();
+const char* DemoArenaScriptSource();
+
+// Writes under dataDir: map/demo37.map and map/demo37.scr. False with a message when a file
+// cannot be written or the script is refused.
+bool WriteDemoArena(const std::filesystem::path& dataDir, std::string& error);
 
 }  // namespace demo

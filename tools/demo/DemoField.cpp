@@ -2,6 +2,7 @@
 
 #include "demo/DemoArena.h"
 #include "demo/DemoCanvas.h"
+#include "demo/DemoRuins.h"
 #include "demo/DemoScripts.h"
 #include "encoders/BmpWriter.h"
 #include "encoders/PngWriter.h"
@@ -16,26 +17,22 @@ namespace {
 namespace fs = std::filesystem;
 using encoders::MapFileContents;
 
-enum Direction : int16_t { kDown = 0, kUp = 1, kRight = 2, kLeft = 3 };
-enum Trigger : int16_t { kAction = 0, kTouch = 1 };
+bool WritePng(const fs::path& path, const Pixmap& p, std::string& error) {
+  return WriteBytes(path, encoders::EncodePng(p), error);
+}
 
-void Fill(MapFileContents& m, int x0, int y0, int x1, int y1, DemoTile tile) {
+}  // namespace
+
+void Fill(MapFileContents& m, int x0, int y0, int x1, int y1, int16_t tile) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) m.Tile(0, x, y) = tile;
 }
 
-// A rectangle of tile filled with inside, walled all round by border.
-void Area(MapFileContents& m, int x0, int y0, int x1, int y1, DemoTile inside, DemoTile border) {
+void Area(MapFileContents& m, int x0, int y0, int x1, int y1, int16_t inside, int16_t border) {
   Fill(m, x0, y0, x1, y1, border);
   Fill(m, x0 + 1, y0 + 1, x1 - 1, y1 - 1, inside);
 }
 
-struct Walker {
-  int16_t delayIndex, speedIndex, chanceIndex;
-};
-constexpr Walker kStrolls{2, 2, 2}, kStandsStill{5, 5, 4};
-
-// Page fields of a character: sprite, facing, pace, wander box, trigger and labelled event.
 void Character(int16_t* page, int sprite, Direction facing, Walker walk, int boxX0, int boxY0,
                int boxX1, int boxY1, Trigger trigger, int script) {
   page[EventPage::kKind] = 0;
@@ -52,16 +49,17 @@ void Character(int16_t* page, int sprite, Direction facing, Walker walk, int box
   page[EventPage::kScript] = static_cast<int16_t>(script);
 }
 
-// A door drawn as its tile, walling its cell: bumping into it starts its event.
-void Door(int16_t* page, int script) {
+void Object(int16_t* page, int16_t tile, Trigger trigger, int script) {
   page[EventPage::kKind] = 1;
-  page[EventPage::kSprite] = kTileDoor;
+  page[EventPage::kSprite] = tile;
   page[EventPage::kWalkDelay] = 5;
   page[EventPage::kSpeed] = 5;
   page[EventPage::kWalkChance] = 4;
-  page[EventPage::kTrigger] = kTouch;
+  page[EventPage::kTrigger] = trigger;
   page[EventPage::kScript] = static_cast<int16_t>(script);
 }
+
+void Door(int16_t* page, int script) { Object(page, kTileDoor, kTouch, script); }
 
 void Condition(int16_t* page, int flag) {
   page[EventPage::kConditions] = static_cast<int16_t>(flag);
@@ -72,12 +70,6 @@ void Texts(MapFileContents& m, const char* areaUtf8, const char* script) {
   m.areaName = kit::Utf8ToCp932(areaUtf8);
   m.scriptFile = script;
 }
-
-bool WritePng(const fs::path& path, const Pixmap& p, std::string& error) {
-  return WriteBytes(path, encoders::EncodePng(p), error);
-}
-
-}  // namespace
 
 MapFileContents DemoHouse() {
   MapFileContents m;
@@ -148,34 +140,10 @@ MapFileContents DemoMeadow() {
   Character(m.PlaceEvent(3, 138, 114), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 3);
   Character(m.Page(3, 1), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 4);
   Condition(m.Page(3, 1), kFlagGuardBeaten);
-  // 6: the arena's door in the south wall of trees.
-  Door(m.PlaceEvent(6, kMeadowArenaDoorX, kMeadowArenaDoorY), kMeadowArenaDoorScript);
+  PlaceRuinsArchway(m);
+  PlaceArenaDoor(m);
 
   Texts(m, "デモのもり", "demo34.scr");
-  return m;
-}
-
-MapFileContents DemoArena() {
-  MapFileContents m;
-  Area(m, 112, 111, 132, 127, kTileFloor, kTileWall);
-  // The practice sand, where the coach lets the chicks loose.
-  Fill(m, 114, 121, 130, 125, kTileGrass);
-
-  m.PlaceEvent(0, kArenaSlotX, kArenaSlotY);
-  // 1: the door in the north wall, out to the meadow.
-  Door(m.PlaceEvent(1, kArenaEntryX, kArenaEntryY - 1), 1);
-  // 2-6: the keepers in a row facing the sand, each spoken to from the cell above; the
-  // champion stands in the middle, in front of the slot that waits in the arena.
-  for (const ArenaKeeper& k : kArenaKeepers) {
-    Character(m.PlaceEvent(k.event, k.x, kArenaKeeperY), k.sprite, kDown, kStandsStill, k.x,
-              kArenaKeeperY, k.x, kArenaKeeperY, kAction, k.event);
-    if (k.rematchFlag == 0) continue;
-    Character(m.Page(k.event, 1), k.sprite, kDown, kStandsStill, k.x, kArenaKeeperY, k.x,
-              kArenaKeeperY, kAction, k.rematchScript);
-    Condition(m.Page(k.event, 1), k.rematchFlag);
-  }
-
-  Texts(m, "とうぎじょう", "demo37.scr");
   return m;
 }
 
@@ -188,7 +156,6 @@ bool WriteDemoField(const fs::path& dataDir, std::string& error) {
                     error) &&
          WriteBytes(map / "demo33.map", encoders::EncodeMapFile(DemoHouse()), error) &&
          WriteBytes(map / "demo34.map", encoders::EncodeMapFile(DemoMeadow()), error) &&
-         WriteBytes(map / "demo37.map", encoders::EncodeMapFile(DemoArena()), error) &&
          WriteBytes(system / "chargrp.png",
                     DictionaryCodec::EncodeBuffer(sheet.data(), sheet.size()), error) &&
          WritePng(img / "edge_l1.png", FieldBorder(true), error) &&

@@ -98,76 +98,16 @@ constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 +1
 まえに すすめ。 きを つけてな!
 
+*10 the ruins' archway in the east trees
+@20,36,101,105,2,0
+
 *15 the arena's door in the south
 @20,37,122,112,0,0
 )";
 
-// The arena (map 37): each keeper stages one fight; the coach lets random battles loose.
-constexpr const char kArena[] = R"(# The arena: five keepers and the practice sand.
-*0 entry, after every warp
-@122,-1,0          # no random battles until the coach lets the chicks loose
-@123,2             # random battles play song 2
-@100,350,1
-とうぎじょうへ ようこそ!
-かかりの ひとに はなしかけると しあいが できるよ。
-@24,350,1
+}  // namespace
 
-*1 the door, out to the meadow
-@20,34,128,134,1,0
-
-*2 the bull's keeper
-+1
-あばれうしは いきなり おそってくるぞ。
-ちからを ためた とっしんに きを つけな!
-@125,6,0,0,0,0,0,0,0
-@124,1,2,0,0,1,0,0,0,0,0,0,0,0,0,0   # battle song 2, field song 0 after it, red opening
-よく しずめて くれたな!
-@24,351,1
-
-*3 the lizard's keeper
-+1
-トカゲは きずを すぐに なおしてしまう。
-はやての くつなら せんせいを とれるかも。
-@125,7,0,0,0,0,0,0,0
-@124,1,2,0,0,0,0,0,0,0,0,0,0,0,0,0   # plain opening
-みごとな うでまえだ!
-@24,352,1
-
-*4 the champion
-+1
-おれが この とうぎじょうの チャンピオンだ!
-てかげんは しないぞ。
-@125,8,0,0,0,0,0,0,0
-@124,1,2,0,0,2,0,0,0,0,0,0,0,0,0,0   # star field
-まいった! きみたちの かちだ。
-
-*5 the scarecrow's keeper
-+1
-かかしに ESPを ためしてごらん。
-@125,9,0,0,0,0,0,0,0
-@124,1,2,0,0,0,0,0,0,0,0,0,0,0,0,0
-いい ESPだったね。
-
-*6 the coach
-+1
-すなばで けいこ するかい?
-あるくと ひよこが でるぞ。 にげる れんしゅうも しておけ!
-@122,4,0           # a battle every four steps or so, until the party leaves the arena
-
-*7 the bull's keeper, once the bull is tamed
-+1
-また あばれうしと やるかい?
-@125,6,0,0,0,0,0,0,0
-@124,1,2,0,0,1,0,0,0,0,0,0,0,0,0,0
-
-*8 the lizard's keeper, once the lizard is beaten
-+1
-トカゲは もう げんきに なったよ。 もう いちど どうぞ!
-@125,7,0,0,0,0,0,0,0
-@124,1,2,0,0,0,0,0,0,0,0,0,0,0,0,0
-)";
-
-bool WriteScript(const fs::path& path, const char* source, std::string& error) {
+bool WriteDemoScript(const fs::path& path, const char* source, std::string& error) {
   const encoders::ScriptAssembly script = encoders::AssembleScript(source);
   if (!script.ok() || !script.warnings.empty()) {
     error = path.filename().string() + ": " +
@@ -177,16 +117,12 @@ bool WriteScript(const fs::path& path, const char* source, std::string& error) {
   return WriteBytes(path, script.coded, error);
 }
 
-}  // namespace
-
 const char* DemoHouseScriptSource() { return kHouse; }
 const char* DemoMeadowScriptSource() { return kMeadow; }
-const char* DemoArenaScriptSource() { return kArena; }
 
 bool WriteDemoScripts(const fs::path& dataDir, std::string& error) {
-  return WriteScript(dataDir / "map" / "demo33.scr", kHouse, error) &&
-         WriteScript(dataDir / "map" / "demo34.scr", kMeadow, error) &&
-         WriteScript(dataDir / "map" / "demo37.scr", kArena, error);
+  return WriteDemoScript(dataDir / "map" / "demo33.scr", kHouse, error) &&
+         WriteDemoScript(dataDir / "map" / "demo34.scr", kMeadow, error);
 }
 
 }  // namespace demo

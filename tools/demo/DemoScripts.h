@@ -1,5 +1,5 @@
 // The demo maps' event scripts, written as assembler sources (encoders/ScriptAssembler.h) and
-// stored as map\demo33.scr, map\demo34.scr and map\demo37.scr, the names the maps give.
+// stored as map\demo33.scr and map\demo34.scr, the names the maps give.
 #pragma once
 
 #include <filesystem>
@@ -15,18 +15,25 @@ enum DemoFlag : int {
   kFlagGuardBeaten = 302,    // the guard's battle is over; the strolling townsfolk are gone
   kFlagMeadowGreeted = 303,
   kFlagEscapeGiven = 304,    // the townswoman has given the battle escape (row 500)
-  kFlagArenaGreeted = 350,   // the arena's entry message has been shown
-  kFlagBullTamed = 351,      // the arena's bull and lizard are beaten; their keepers offer
-  kFlagLizardBeaten = 352,   // a rematch
+  kFlagRuinsCardGiven = 330,    // the ruins' scholar has given the green card
+  kFlagRuinsGateOpen = 331,     // the green gate of the courtyard's alcove is open
+  kFlagRuinsChestOpened = 332,  // the alcove's chest has given its crystals
+  kFlagRuinsGreeted = 333,
+  kFlagArenaGreeted = 350,      // the arena's entry message has been shown
+  kFlagBullTamed = 351,         // the arena's bull and lizard are beaten; their keepers offer
+  kFlagLizardBeaten = 352,      // a rematch
 };
 
 // The UTF-8 sources.
 const char* DemoHouseScriptSource();
 const char* DemoMeadowScriptSource();
-const char* DemoArenaScriptSource();
 
-// Assembles them and writes map/demo33.scr, map/demo34.scr and map/demo37.scr under dataDir.
-// False with a message when a source is refused or warned of, or a file cannot be written.
+// Assembles a source and writes it to path; false with a message when the source is refused
+// or warned of, or the file cannot be written.
+bool WriteDemoScript(const std::filesystem::path& path, const char* source, std::string& error);
+
+// Assembles both and writes map/demo33.scr and map/demo34.scr under dataDir. False with a
+// message when a source is refused or warned of, or a file cannot be written.
 bool WriteDemoScripts(const std::filesystem::path& dataDir, std::string& error);
 
 }  // namespace demo

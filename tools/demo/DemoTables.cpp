@@ -337,7 +337,9 @@ bool WriteDemoTables(const fs::path& dataDir, std::string& error) {
   const std::vector<encoders::MapNameRow> maps = {
       {33, "demo33.map", "デモのまち"},
       {34, "demo34.map", "デモのもり"},
+      {36, "demo36.map", "いせきのにわ"},
       {37, "demo37.map", "とうぎじょう"},
+      {39, "demo39.map", "いせきのおく"},
       {59, "demo59.map", "テストコース"},
   };
   if (!encoders::ItemTableText(DemoItems(), items, &error) ||
