@@ -76,7 +76,7 @@ TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
     int map, x, y, events, doorX, doorY, open;
   } cases[] = {
       {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0},
-      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 4, 128, 118, 1},
+      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 8, 128, 118, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.map);

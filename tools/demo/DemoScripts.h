@@ -15,6 +15,10 @@ enum DemoFlag : int {
   kFlagGuardBeaten = 302,    // the guard's battle is over; the strolling townsfolk are gone
   kFlagMeadowGreeted = 303,
   kFlagEscapeGiven = 304,    // the townswoman has given the battle escape (row 500)
+  // The jump researcher's three gifts, one flag each; the last marks them all given.
+  kFlagNutGiven = 370,
+  kFlagFeatherGiven = 371,
+  kFlagEyeDropsGiven = 372,
 };
 
 // The UTF-8 sources.
