@@ -48,7 +48,7 @@ double MemcpyFrameSeconds(int64_t reps) {
 class DoubleSizeSetup {
  public:
   DoubleSizeSetup()
-      : scene_(SceneId), quit_(QuitRequested), period_(FramePeriodMs), last_(LastFrameMillis),
+      : scene_(SceneId), quit_(QuitRequested), period_(FramePeriodMs), due_(NextFrameDueMicros),
         doubleSize_(DoubleSize), busyWait_(BusyWaitPacing), staging_(DoubleSizeStaging) {
     kit::ResetKitForTests();
     // The mixer's work belongs to the sound card's thread on a real backend, not to the frame;
@@ -67,7 +67,7 @@ class DoubleSizeSetup {
     QuitRequested = 0;
     SceneId = kSceneNone;
     DoubleSizeStaging = CreateBlankImage(kW / 2, kH / 2);
-    LastFrameMillis = GetMillis(0);
+    NextFrameDueMicros = GetMicros() + 35000;
   }
   ~DoubleSizeSetup() {
     kit::ResetKitForTests();
@@ -75,7 +75,7 @@ class DoubleSizeSetup {
     SceneId = scene_;
     QuitRequested = quit_;
     FramePeriodMs = period_;
-    LastFrameMillis = last_;
+    NextFrameDueMicros = due_;
     DoubleSize = doubleSize_;
     BusyWaitPacing = busyWait_;
     DoubleSizeStaging = staging_;
@@ -109,7 +109,7 @@ class DoubleSizeSetup {
   int32_t scene_;
   uint8_t quit_;
   int32_t period_;
-  uint32_t last_;
+  uint64_t due_;
   uint8_t doubleSize_, busyWait_;
   int staging_;
 };

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real game on a virtual X display of 1920x1080, each case in a fresh demo folder:
-#  1. without a window manager: a window opens, End saves a screenshot, Escape quits cleanly;
+#  1. without a window manager: a window opens; keys tapped quicker than a frame are seen: the
+#     title's KEY_CAST screen (which sleeps while it waits, using next to no processor time)
+#     takes six keys and Tab, End saves a screenshot and Escape quits cleanly; the frames
+#     kept their period (the last 400, as AppLog.txt's closing line gives them);
 #  2. under openbox: another window takes the focus and the game stands still (its frame
 #     count, which AppLog.txt names where it waits and where it ends, stops, and it uses next
 #     to no processor time) while its music plays on; given the focus back, it goes on;
@@ -37,7 +40,7 @@ start_game() {
   (cd "$1" && exec "$build/pelto") &
   pid=$!
   win=""
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     win=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1 || true)
     [ -n "$win" ] && break
     sleep 0.1
@@ -45,6 +48,10 @@ start_game() {
   [ -n "$win" ] || fail "no window appeared"
   sleep 1
   kill -0 "$pid" || fail "the game ended by itself"
+  # SDL may have replaced the first window it made (a renderer it could not use): the one
+  # that stays is the game's.
+  win=$(xdotool search --pid "$pid" 2>/dev/null | tail -n 1 || true)
+  [ -n "$win" ] || fail "the game's window went away"
 }
 
 # Keys are held over several frames: the game polls the keyboard once per frame.
@@ -55,8 +62,16 @@ press() {
   sleep 0.2
 }
 
+# A key tapped, down and up at once, as a quick player does: the game sees it at its next
+# frame however short the tap.
+tap() {
+  xdotool key "$1"
+  sleep 0.3
+}
+
+# Escape held, or tapped with "tap".
 quit_game() {
-  press Escape
+  if [ "${1:-}" = tap ]; then tap Escape; else press Escape; fi
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -74,13 +89,40 @@ demo_folder "$folder/plain" "1 1 1 1 1 0 0 0 0 0 0 0 0"
 start_game "$folder/plain"
 # Without a window manager the keyboard goes to the window under the pointer.
 xdotool mousemove --window "$win" 10 10
-press End
-quit_game
+# The title's menu (○ is X), from CONTINUE down to KEY_CAST, ○.
+tap x
+tap Down
+tap x
+sleep 1
+ticks=$(cpu_ticks)
+sleep 2
+ticks=$(($(cpu_ticks) - ticks))
+# Out of 200 ticks in 2 s: polling without a pause took all of one core.
+[ "$ticks" -le 10 ] || fail "the key-cast screen used $ticks clock ticks of processor time in 2 s"
+# ○ × □ △ R L, each after the screen's 700 ms pause, then Tab back to the title.
+for key in z x c a s d; do
+  tap "$key"
+  sleep 0.7
+done
+tap Tab
+masks=$(od -An -v -tx4 -j16 -N24 "$folder/plain/keycast.ini" 2>/dev/null | tr -s ' \n' ' ')
+[ "$masks" = " 00000010 00000020 00000040 00000080 00000100 00000200 " ] ||
+  fail "keycast.ini holds the masks${masks:- (none)}, not Z X C A S D"
+# The title runs for more than 400 frames before End and Escape.
+sleep 15
+tap End
+quit_game tap
 shots=("$folder"/plain/shot/BRIGHTOWL*.bmp)
 [ -f "${shots[0]}" ] || fail "End wrote no screenshot"
 size=$(stat -c %s "${shots[0]}")
 [ "$size" -eq 230454 ] || fail "the screenshot has $size bytes"
-echo "smoke: the game opened a window, saved $(basename "${shots[0]}") and quit on Escape"
+pace=$(sed -n 's/^[0-9]*: ended after [0-9]* frames; the last 400 at \([0-9.]*\) ms a frame$/\1/p' \
+  "$folder/plain/AppLog.txt")
+[ -n "$pace" ] || fail "AppLog.txt does not tell the pace of 400 frames: $(cat "$folder/plain/AppLog.txt")"
+awk -v p="$pace" 'BEGIN { exit !(p <= 36) }' || fail "frames came $pace ms apart, more than 36"
+echo "smoke: the game opened a window; its key-cast screen used $ticks clock ticks in 2 s while" \
+  "it waited and took six tapped keys; tapped End saved $(basename "${shots[0]}") and tapped" \
+  "Escape quit; the last 400 frames came $pace ms apart"
 
 # ---- 2. the focus, under a window manager -------------------------------------------------
 openbox --sm-disable >/dev/null 2>&1 &
@@ -125,7 +167,7 @@ unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE
 log=$folder/focus/AppLog.txt
 waited=$(sed -n 's/^[0-9]*: window inactive after \([0-9]*\) frames: waiting$/\1/p' "$log")
 back=$(sed -n 's/^[0-9]*: window active again after \([0-9]*\) frames$/\1/p' "$log")
-ended=$(sed -n 's/^[0-9]*: ended after \([0-9]*\) frames$/\1/p' "$log")
+ended=$(sed -n 's/^[0-9]*: ended after \([0-9]*\) frames.*$/\1/p' "$log")
 [ -n "$waited" ] || fail "AppLog.txt shows no wait: $(cat "$log")"
 [ "$waited" = "$back" ] || fail "frames went on while the window was inactive: $(cat "$log")"
 last=$(echo "$back" | tail -n 1)

@@ -11,6 +11,7 @@
 #include "demo/DemoEffects.h"
 #include "demo/DemoField.h"
 #include "demo/DemoImages.h"
+#include "demo/DemoRuins.h"
 #include "demo/DemoSaves.h"
 #include "demo/DemoSounds.h"
 #include "demo/DemoTables.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
       !demo::WriteDemoTables(dir, error) || !demo::WriteDemoField(dir, error) ||
       !demo::WriteDemoSaves(dir, error) || !demo::WriteDemoTitle(dir, error) ||
       !demo::WriteDemoBattle(dir, error) || !demo::WriteDemoEffects(dir, error) ||
-      !demo::WriteDemoDriving(dir, error)) {
+      !demo::WriteDemoDriving(dir, error) || !demo::WriteDemoRuins(dir, error)) {
     std::fprintf(stderr, "pelto_demo_data: %s\n", error.c_str());
     return 1;
   }

@@ -17,7 +17,9 @@
 // round of the battle last started (left as they were once it is over), the game's counters
 // of battles ended, escapes and wipe-outs, the party's cash and the count of each of the
 // twenty materials, so that a route through the shops can be checked by what it bought, sold,
-// mended, used or concocted. member0Attack and jumpCount show what the menu's items raise.
+// mended, used or concocted; the song playing, the title's jukebox number and first menu
+// word, the ID cards, the endings seen, the radar's recorded points and the on-screen prints.
+// member0Attack and jumpCount show what the menu's items raise.
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
@@ -37,6 +39,7 @@
 #include "frame/FrameGlobals.h"
 #include "frame/GameMain.h"
 #include "platform/Kit.h"
+#include "platform/KitState.h"
 #include "platform/TextConv.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 
@@ -54,7 +57,8 @@ int Usage() {
                " battleCount escapeCount wipeOutCount cash drivingTimedState drivingTimerFrames,"
                " member0Attack (its effective attack), jumpCount,"
                " materialK (the count of material K)"
-               " for K 0-19, then flagN for each --flags N (0-32767), itemCountID (inventory"
+               " for K 0-19, song jukeboxNumber restartLabel idCards clearCount passageMarkers"
+               " fruitTreeMarkers screenPrints, then flagN for each --flags N (0-32767), itemCountID (inventory"
                " entries 0-63 that hold the item) for each --items ID (0-779), entryValueE (the"
                " value of inventory entry E) for each --entries E (0-63) and audio_frames with"
                " --audio.\n");
@@ -280,6 +284,20 @@ int main(int argc, char** argv) {
          << "drivingTimerFrames " << drivingTest.timerFrames << "\n";
   for (int k = 0; k < GameData::kMaterialKinds; ++k)
     report << "material" << k << " " << gameData.materials[k].count << "\n";
+  // The song playing (-1 silence), the jukebox's number, the title's first menu word (1
+  // RESTART), the ID cards held (bits), the endings seen, the radar's recorded points by kind
+  // (passages, fruit trees) and the texts put on the kit's on-screen log.
+  int markersOfKind[2] = {};
+  for (const MapMarker& m : gameData.markers)
+    if (m.map != -1 && (m.kind == 0 || m.kind == 1)) ++markersOfKind[m.kind];
+  report << "song " << musicManager.currentSong << "\n"
+         << "jukeboxNumber " << titleScreen.jukeboxNumber << "\n"
+         << "restartLabel " << titleScreen.restartLabel << "\n"
+         << "idCards " << gameData.idCards() << "\n"
+         << "clearCount " << gameData.clearCount() << "\n"
+         << "passageMarkers " << markersOfKind[0] << "\n"
+         << "fruitTreeMarkers " << markersOfKind[1] << "\n"
+         << "screenPrints " << kit::ScreenPrintHistory().size() << "\n";
   for (int n : flags) report << "flag" << n << " " << eventFlags.Test(n) << "\n";
   for (int id : items) {
     const InventoryEntry* inventory = gameData.inventory;

@@ -45,7 +45,8 @@ extern int32_t SceneId;
 extern uint8_t QuitRequested;
 extern int WorkScreen;
 extern int32_t FramePeriodMs;
-extern uint32_t LastFrameMillis;
+// When the next frame is due, in the kit's microseconds: the pacing schedule.
+extern uint64_t NextFrameDueMicros;
 extern uint8_t DoubleSize;
 extern uint8_t BusyWaitPacing;
 extern uint8_t ScreenshotsEnabled;

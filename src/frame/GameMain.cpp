@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kKeyCodeEscape = 1, kKeyCodeI = 23, kKeyCodeO = 24, kKeyCodeEnd = 207;
 
+uint64_t FramePeriodMicros() { return FramePeriodMs > 0 ? uint64_t(FramePeriodMs) * 1000 : 0; }
+
 void ShowBootText(const std::string& text) {
   textRenderer.DrawText(0, 0, text.c_str());
   PresentFrame();
@@ -81,11 +83,10 @@ void RunSceneStep() {
 
 }  // namespace
 
-int32_t PacingWait(uint32_t lastFrameMillis, uint32_t now, int32_t period) {
-  // Signed, so a clock that wrapped since the last frame still gives the right distance.
-  const int64_t wait = int64_t{period} - static_cast<int32_t>(now - lastFrameMillis);
-  if (wait < 0) return 0;
-  return wait > period ? period : static_cast<int32_t>(wait);
+PacingStep PlanPacing(uint64_t due, uint64_t now, uint64_t period) {
+  if (now >= due) return {0, now + period};
+  if (due - now > period) due = now + period;
+  return {due - now, due + period};
 }
 
 void ReloadConstructorFiles() {
@@ -154,7 +155,7 @@ int32_t StartUp() {
 
   BootAndLoad(freeMemory);
 
-  LastFrameMillis = GetMillis(0);
+  NextFrameDueMicros = GetMicros() + FramePeriodMicros();
   QuitRequested = 0;
   return 0;
 }
@@ -172,16 +173,17 @@ int32_t EndFrame() {
     DrawExtendGraph(0, 0, 640, 480, DoubleSizeStaging, 0);
     EnableScreenMask(masked);
   }
+  const uint64_t now = GetMicros();
+  const PacingStep pacing = PlanPacing(NextFrameDueMicros, now, FramePeriodMicros());
+  NextFrameDueMicros = pacing.nextDue;
   if (!BusyWaitPacing) {
-    WaitMillis(PacingWait(LastFrameMillis, GetMillis(0), FramePeriodMs));
-    LastFrameMillis = GetMillis(0);
+    WaitMicros(static_cast<int64_t>(pacing.waitMicros));
     if (PumpMessages() == -1) return Quit();
   } else {
     if (inputState.IsKeyHeld(kKeyCodeEscape)) return Quit();
     if (PumpMessages() == -1) return Quit();
-    while (static_cast<int32_t>(GetMillis(0) - LastFrameMillis) < FramePeriodMs)
+    while (GetMicros() - now < pacing.waitMicros)
       if (PumpMessages() == -1) return Quit();
-    LastFrameMillis = GetMillis(0);
   }
   inputState.Poll();
   if (inputState.IsKeyHeld(kKeyCodeEscape)) return Quit();

@@ -10,6 +10,9 @@ namespace {
 
 constexpr const char* kKeyCastFile = "keycast.ini";
 constexpr int kButtons = 10;
+// The key-cast screen answers at once but sleeps between looks at the devices: an event ends
+// the wait, and the timeout only bounds a wait whose wake-up was lost.
+constexpr int kKeyCastWaitMs = 5;
 // Written after the masks; never read back.
 constexpr char kKeyCastNotice[72] =
     "\nこのファイルを消去しますと、キーキャストの設定がデフォルトに戻ります。";
@@ -98,7 +101,8 @@ int InputState::RunKeyCastScreen() {
                  kButtonNames[b - 4]);
     PresentFrame();
     const char* accepted = "";
-    while (PumpMessages() != -1) {
+    for (;; WaitForMessages(kKeyCastWaitMs)) {
+      if (PumpMessages() == -1) break;
       const uint32_t bits = static_cast<uint32_t>(ReadInputBits(kInputPad1 | kInputKeyboard));
       int choice = -1;
       for (int i = 0; i < 8; ++i)
@@ -125,6 +129,7 @@ int InputState::RunKeyCastScreen() {
   ScreenPrintf("%s", "キーキャストがすべて終了しました。\nこの設定は自動的に保存/読込されます。\n\n[TAB]キーで戻ります。\n");
   PresentFrame();
   while (!IsKeyDown(kKeyTab)) {
+    WaitForMessages(kKeyCastWaitMs);
     if (PumpMessages() == -1) break;
   }
   ClearScreenPrint();

@@ -44,6 +44,9 @@ class Backend {
   virtual int WaitForEvents(uint32_t /*timeoutMs*/) { return 0; }
   virtual uint32_t Millis() = 0;
   virtual void Sleep(uint32_t ms) = 0;
+  // The same clock in microseconds, without wrapping, and a sleep as fine as the host allows.
+  virtual uint64_t Micros() = 0;
+  virtual void SleepMicros(uint64_t us) = 0;
   // Calendar time: whole seconds since 1970 and the milliseconds within the second.
   virtual void CalendarTime(int64_t& seconds, int& millis) = 0;
   // Physical memory not in use, in bytes.

@@ -2,6 +2,7 @@
 
 #include <sys/sysinfo.h>
 
+#include <cerrno>
 #include <ctime>
 
 namespace kit {
@@ -17,6 +18,12 @@ int64_t HostFreeMemoryBytes() {
   struct sysinfo info{};
   if (sysinfo(&info) != 0) return 0;
   return static_cast<int64_t>(info.freeram) * info.mem_unit;
+}
+
+void HostSleepMicros(uint64_t us) {
+  timespec left{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+  }
 }
 
 }  // namespace kit

@@ -7,5 +7,7 @@ namespace kit {
 
 void HostCalendarTime(int64_t& seconds, int& millis);
 int64_t HostFreeMemoryBytes();
+// Sleeps on the monotonic clock, resuming after signals, for us microseconds.
+void HostSleepMicros(uint64_t us);
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 // System, window, timing and files.
 #include "Kit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "KitState.h"
@@ -10,8 +11,35 @@
 namespace kit {
 
 namespace {
+
 Backend* g_backend = nullptr;
+
+// "; the last N at T ms a frame" over up to kPaceWindow frames, or nothing before two frames.
+std::string PaceOfLastFrames(const KitState& s) {
+  constexpr uint64_t kRing = KitState::kPaceWindow + 1;
+  if (s.framesPresented < 2) return "";
+  const uint64_t n = std::min(s.framesPresented - 1, KitState::kPaceWindow);
+  const uint64_t last = s.presentMicros[(s.framesPresented - 1) % kRing];
+  const uint64_t first = s.presentMicros[(s.framesPresented - 1 - n) % kRing];
+  char pace[64];
+  std::snprintf(pace, sizeof pace, "; the last %llu at %.2f ms a frame",
+                static_cast<unsigned long long>(n), static_cast<double>(last - first) / 1000.0 / n);
+  return pace;
 }
+
+void PumpIntoInput(KitState& s) {
+  InputSnapshot now;
+  if (s.backend->Pump(now) != 0) s.windowClosed = true;
+  if (s.inputRead) {
+    s.input = now;
+    s.inputRead = false;
+    return;
+  }
+  for (int k = 0; k < 256; ++k) s.input.keys[k] |= now.keys[k];
+  s.input.padBits |= now.padBits;
+}
+
+}  // namespace
 
 void SetBackend(Backend* backend) {
   g_backend = backend;
@@ -50,6 +78,7 @@ int KitInit() {
   s.windowClosed = false;
   s.framesPresented = 0;
   s.input = kit::InputSnapshot();
+  s.inputRead = false;
   s.mt.seed(s.backend->Millis());
   kit::StartKitSound(*s.backend);
   s.initialized = true;
@@ -66,7 +95,7 @@ int KitEnd() {
   kit::EndKitSound();
   kit::ReleaseAllImages();
   // While the backend is open: its clock may start again from 0 once closed.
-  kit::AppLog("ended after " + std::to_string(s.framesPresented) + " frames");
+  kit::AppLog("ended after " + std::to_string(s.framesPresented) + " frames" + kit::PaceOfLastFrames(s));
   s.backend->Close();
   s.initialized = false;
   return 0;
@@ -124,16 +153,24 @@ int SetScreenSaverAllowed(int allowed) {
   return previous;
 }
 
+
 int PumpMessages() {
   kit::KitState& s = State();
   if (!s.initialized) return -1;
   if (s.windowClosed) return -1;
-  if (s.backend->Pump(s.input) != 0) s.windowClosed = true;
+  kit::PumpIntoInput(s);
   if (!s.windowClosed && !s.backend->IsActive()) {
     kit::WaitWhileInactive();
     // The devices as they are now that the window is back.
-    if (!s.windowClosed && s.backend->Pump(s.input) != 0) s.windowClosed = true;
+    if (!s.windowClosed) kit::PumpIntoInput(s);
   }
+  return s.windowClosed ? -1 : 0;
+}
+
+int WaitForMessages(int ms) {
+  kit::KitState& s = State();
+  if (!s.initialized || s.windowClosed) return -1;
+  if (s.backend->WaitForEvents(ms > 0 ? static_cast<uint32_t>(ms) : 0) != 0) s.windowClosed = true;
   return s.windowClosed ? -1 : 0;
 }
 
@@ -159,6 +196,17 @@ int64_t GetFreeMemoryBytes() {
 int WaitMillis(int ms) {
   kit::Backend* b = kit::GetBackend();
   if (b && ms > 0) b->Sleep(static_cast<uint32_t>(ms));
+  return 0;
+}
+
+uint64_t GetMicros() {
+  kit::Backend* b = kit::GetBackend();
+  return b ? b->Micros() : 0;
+}
+
+int WaitMicros(int64_t us) {
+  kit::Backend* b = kit::GetBackend();
+  if (b && us > 0) b->SleepMicros(static_cast<uint64_t>(us));
   return 0;
 }
 

@@ -41,7 +41,13 @@ int SetScreenSaverAllowed(int allowed);
 // Handles window events and reads the devices. 0, or -1 once the window has closed.
 // While the window is inactive (minimised, or another window has the input focus) it waits,
 // handling events, and so do PresentFrame and drawing; the clock and the sound run on.
+// A key or button that went down since the input was last read shows as held at the next
+// read even when it is up again by then, and as it is at the read after.
 int PumpMessages();
+// Sleeps until the window has an event to handle or ms milliseconds have passed, without
+// spinning; what the events bring to the devices is read by the next PumpMessages. 0, or -1
+// once the window has closed.
+int WaitForMessages(int ms);
 // Milliseconds of the kit's clock; it wraps, so only differences mean anything.
 uint32_t GetMillis(int unused = 0);
 // Calendar time: seconds since 1970 and the milliseconds within the second. 0.
@@ -50,6 +56,10 @@ int GetCalendarTime(int64_t* seconds, int* millis);
 int64_t GetFreeMemoryBytes();
 // Sleeps for ms milliseconds (nothing for ms <= 0). 0.
 int WaitMillis(int ms);
+// A clock of microseconds, for pacing; it does not wrap. Only differences mean anything.
+uint64_t GetMicros();
+// Sleeps for us microseconds (nothing for us <= 0), as closely as the host allows. 0.
+int WaitMicros(int64_t us);
 // Shows a message box and waits until it is closed. Texts are CP932.
 int ShowMessageBox(const char* text, const char* caption);
 

@@ -18,16 +18,22 @@ constexpr KeyBit kKeyboardBits[] = {
     {kKeyEscape, kInEscape},   {kKeySpace, kInSpace},
 };
 
+// Reading ends the gathering of taps: the next pump starts afresh from the devices.
+const kit::InputSnapshot& ReadInput() {
+  State().inputRead = true;
+  return State().input;
+}
+
 }  // namespace
 
 int ReadAllKeys(char keys[256]) {
-  const kit::InputSnapshot& in = State().input;
+  const kit::InputSnapshot& in = ReadInput();
   for (int i = 0; i < 256; ++i) keys[i] = in.keys[i] ? 1 : 0;
   return 0;
 }
 
 int ReadInputBits(int devices) {
-  const kit::InputSnapshot& in = State().input;
+  const kit::InputSnapshot& in = ReadInput();
   uint32_t bits = 0;
   if (devices & kInputPad1) bits |= in.padBits & 0xFFFu;
   if (devices & kInputKeyboard) {
@@ -39,5 +45,5 @@ int ReadInputBits(int devices) {
 
 int IsKeyDown(int code) {
   if (code < 0 || code > 255) return 0;
-  return State().input.keys[code] ? 1 : 0;
+  return ReadInput().keys[code] ? 1 : 0;
 }

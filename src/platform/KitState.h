@@ -66,10 +66,17 @@ struct KitState {
   std::vector<uint8_t> mask;  // screenW * screenH
   std::vector<MaskImage> maskImages = std::vector<MaskImage>(kMaskSlots);
 
+  // Every key and button the pumps have seen down since the game last read its input: a tap
+  // that went down and up between two reads still shows at the next one.
   InputSnapshot input;
+  bool inputRead = false;
   bool windowClosed = false;
   // Frames presented since KitInit; the log names the count where the game waits.
   uint64_t framesPresented = 0;
+  // When the last frames were presented (Micros), in a ring: the log's closing line tells
+  // the pace they kept.
+  static constexpr uint64_t kPaceWindow = 400;
+  uint64_t presentMicros[kPaceWindow + 1] = {};
 
   std::mt19937 mt{5489u};
   uint32_t crandState = 1;

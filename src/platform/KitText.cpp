@@ -115,6 +115,7 @@ int PresentFrame() {
   if (!s.initialized) return -1;
   kit::HandleEventsThenWait();
   kit::LogDrawCall("PresentFrame", {});
+  s.presentMicros[s.framesPresented % (kit::KitState::kPaceWindow + 1)] = s.backend->Micros();
   ++s.framesPresented;
   if (s.screenLog.empty()) {
     s.backend->Present(s.screen.data(), s.screenW, s.screenH);

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -42,21 +39,6 @@ inline RunnerArgs RouteArgs(const Route& r, const std::string& data, const std::
   if (*r.entries) a.extra += std::string(" --entries ") + r.entries;
   return a;
 }
-
-struct Played {
-  std::map<std::string, long> report;
-  std::vector<std::string> messages;  // UTF-8, without the frame number
-  // A key the report lacks fails the test rather than reading as 0.
-  long At(const std::string& key) const {
-    const auto found = report.find(key);
-    if (found != report.end()) return found->second;
-    ADD_FAILURE() << "the report has no " << key;
-    return std::numeric_limits<long>::min();
-  }
-  int Shown(const std::string& text) const {
-    return static_cast<int>(std::count(messages.begin(), messages.end(), text));
-  }
-};
 
 // Plays the route once on `data`, writing into `out`, and checks its saved frames against the
 // goldens of `set`; the report and messages.

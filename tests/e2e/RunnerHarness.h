@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -135,6 +137,22 @@ inline std::vector<std::pair<long, std::string>> ReadMessages(const std::filesys
   }
   return messages;
 }
+
+// What one play of a route left: the runner's report and the texts the message box showed.
+struct Played {
+  std::map<std::string, long> report;
+  std::vector<std::string> messages;  // UTF-8, without the frame number
+  // A key the report lacks fails the test rather than reading as 0.
+  long At(const std::string& key) const {
+    const auto found = report.find(key);
+    if (found != report.end()) return found->second;
+    ADD_FAILURE() << "the report has no " << key;
+    return std::numeric_limits<long>::min();
+  }
+  int Shown(const std::string& text) const {
+    return static_cast<int>(std::count(messages.begin(), messages.end(), text));
+  }
+};
 
 // The file the runner's --save writes for a presented frame (at double size).
 inline std::string SaveName(int frame) {

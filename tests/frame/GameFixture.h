@@ -25,7 +25,7 @@ class GlobalsGuard {
  public:
   GlobalsGuard()
       : sceneId_(SceneId), quit_(QuitRequested), workScreen_(WorkScreen), period_(FramePeriodMs),
-        last_(LastFrameMillis), doubleSize_(DoubleSize), busyWait_(BusyWaitPacing),
+        due_(NextFrameDueMicros), doubleSize_(DoubleSize), busyWait_(BusyWaitPacing),
         shots_(ScreenshotsEnabled), capture_(ScreenshotCapture), badge_(ScreenshotBadge),
         staging_(DoubleSizeStaging), powerChanged_(PowerSettingsChanged),
         input_(inputState), clock_(playTimeClock), field_(std::make_unique<FieldMap>(fieldMap)),
@@ -48,7 +48,7 @@ class GlobalsGuard {
     QuitRequested = quit_;
     WorkScreen = workScreen_;
     FramePeriodMs = period_;
-    LastFrameMillis = last_;
+    NextFrameDueMicros = due_;
     DoubleSize = doubleSize_;
     BusyWaitPacing = busyWait_;
     ScreenshotsEnabled = shots_;
@@ -85,7 +85,7 @@ class GlobalsGuard {
   uint8_t quit_;
   int workScreen_;
   int32_t period_;
-  uint32_t last_;
+  uint64_t due_;
   uint8_t doubleSize_, busyWait_, shots_;
   int capture_, badge_, staging_;
   uint8_t powerChanged_;

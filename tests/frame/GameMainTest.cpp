@@ -6,19 +6,50 @@
 
 namespace {
 
-TEST(Pacing, WaitsForTheRestOfThePeriodOnTheWrappingClock) {
+TEST(Pacing, EachStepWaitsForTheDueTimeOrStartsTheScheduleAgain) {
   struct Case {
-    uint32_t last, now;
-    int32_t expected;
+    const char* what;
+    uint64_t due, now;
+    uint64_t wait, nextDue;
   } cases[] = {
-      {1000, 1000, 35},        {1000, 1010, 25},      {1000, 1035, 0},
-      {1000, 1500, 0},         {0xFFFFFFF0u, 5, 14},  {0xFFFFFFFFu, 0, 34},
-      {1000, 990, 35},         {0, 0x80000000u, 35},  {0x7FFFFFF0u, 0x80000000u, 19},
+      {"early: wait for the due time", 35000, 10000, 25000, 70000},
+      {"a microsecond early", 35000, 34999, 1, 70000},
+      {"exactly due: no wait, one period on", 35000, 35000, 0, 70000},
+      {"late: at once, the schedule from now", 35000, 50000, 0, 85000},
+      {"more than a period ahead: one period at most", 200000, 10000, 35000, 80000},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.last << " -> " << c.now);
-    EXPECT_EQ(PacingWait(c.last, c.now, 35), c.expected);
+    SCOPED_TRACE(c.what);
+    const PacingStep step = PlanPacing(c.due, c.now, 35000);
+    EXPECT_EQ(step.waitMicros, c.wait);
+    EXPECT_EQ(step.nextDue, c.nextDue);
   }
+}
+
+// Frames played on a scripted clock: each frame's work takes some time, each sleep wakes
+// some time late, and the start of every frame is recorded.
+std::vector<uint64_t> FrameStarts(const std::vector<uint64_t>& work, uint64_t lateness) {
+  constexpr uint64_t kPeriod = 35000;
+  uint64_t now = 0, due = kPeriod;
+  std::vector<uint64_t> starts;
+  for (const uint64_t w : work) {
+    starts.push_back(now);
+    now += w;
+    const PacingStep step = PlanPacing(due, now, kPeriod);
+    due = step.nextDue;
+    if (step.waitMicros > 0) now += step.waitMicros + lateness;
+  }
+  return starts;
+}
+
+TEST(Pacing, LateWakeUpsDoNotAddUpAndASlowFrameIsFollowedAtOnce) {
+  // On time: frames start one period apart, each as late as one wake-up, never later.
+  const std::vector<uint64_t> steady = FrameStarts(std::vector<uint64_t>(200, 3000), 1200);
+  for (size_t k = 1; k < steady.size(); ++k) EXPECT_EQ(steady[k], 35000 * k + 1200) << k;
+  // A slow frame (50 ms of work at frame 3) is followed at once; the frames after it keep
+  // the period from there, and none is squeezed to catch up.
+  const std::vector<uint64_t> slow = FrameStarts({3000, 3000, 3000, 50000, 3000, 3000}, 0);
+  EXPECT_EQ(slow, (std::vector<uint64_t>{0, 35000, 70000, 105000, 155000, 190000}));
 }
 
 struct StartUpCase {
@@ -109,24 +140,31 @@ TEST_F(GameTest, EscapeOrClosingEndsTheLoopWithoutShowingThatFrame) {
   }
 }
 
-TEST_F(GameTest, FramesArePacedToTheFramePeriod) {
-  WriteSettings("1 1 0 0 0 0 0 1");
-  Script("10\nesc");
-  backend_.SetClock(0xFFFFFF00u);  // the clock wraps during the run
-  ASSERT_EQ(GameMain(), 0);
-  ASSERT_EQ(backend_.FrameCount(), 15);
-  for (int i = 6; i < 15; ++i) {
-    ASSERT_NE(backend_.Frame(i), nullptr);
-    EXPECT_EQ(static_cast<uint32_t>(backend_.Frame(i)->clock - backend_.Frame(i - 1)->clock), 35u);
+TEST_F(GameTest, FramesArePacedToTheFramePeriodHoweverLateTheSleepsWake) {
+  for (const uint32_t lateness : {0u, 1200u, 4000u}) {
+    SCOPED_TRACE(lateness);
+    Restart("10\nesc", "1 1 0 0 0 0 0 1");
+    backend_.SetClock(0xFFFFFF00u);  // the millisecond clock wraps during the run
+    backend_.SetSleepLateness(lateness);
+    ASSERT_EQ(GameMain(), 0);
+    ASSERT_EQ(backend_.FrameCount(), 15);
+    for (int i = 6; i < 15; ++i) {
+      ASSERT_NE(backend_.Frame(i), nullptr);
+      EXPECT_EQ(static_cast<uint32_t>(backend_.Frame(i)->clock - backend_.Frame(i - 1)->clock),
+                35u);
+    }
   }
 }
 
-TEST_F(GameTest, BusyWaitPacingPumpsUntilThePeriodHasPassed) {
+TEST_F(GameTest, BusyWaitPacingPumpsUntilTheFrameIsDue) {
   // The pumps of a frame after its first move the clock by the pump advance, at least 1 ms;
-  // a frame ends with the first pump that reaches the period.
+  // a frame ends with the first pump at or after its due time, and frames are due a period
+  // apart, so pumps of 10 ms give periods of 40 and 30 ms in turn. Pumps longer than the
+  // period make every frame a slow one, followed at once.
   const struct {
-    uint32_t pumpAdvance, period;
-  } cases[] = {{0, 35}, {5, 35}, {10, 40}, {50, 50}};
+    uint32_t pumpAdvance;
+    std::vector<uint32_t> periods;
+  } cases[] = {{0, {35}}, {5, {35}}, {10, {40, 30}}, {50, {50}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pumpAdvance);
     Restart("10\nesc\n20", "1 1 0 0 0 0 0 1 0 0 1");
@@ -136,8 +174,11 @@ TEST_F(GameTest, BusyWaitPacingPumpsUntilThePeriodHasPassed) {
     // One script step per frame however often a frame pumps: ten frames, then Escape.
     EXPECT_EQ(backend_.StepsUsed(), 11u);
     ASSERT_EQ(backend_.FrameCount(), 5 + 10);
-    for (int i = 6; i < 15; ++i)
-      EXPECT_EQ(backend_.Frame(i)->clock - backend_.Frame(i - 1)->clock, c.period) << i;
+    std::vector<uint32_t> periods;
+    for (int i = 7; i < 15; ++i)
+      periods.push_back(backend_.Frame(i)->clock - backend_.Frame(i - 1)->clock);
+    for (size_t k = 0; k < periods.size(); ++k)
+      EXPECT_EQ(periods[k], c.periods[k % c.periods.size()]) << k;
   }
 }
 

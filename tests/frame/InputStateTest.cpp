@@ -69,6 +69,31 @@ TEST_F(InputTest, KeysArePressedOnlyAtThePollTheyWentDown) {
   EXPECT_TRUE(in.IsKeyPressed(kKeyEnd));
 }
 
+TEST_F(InputTest, ATapBetweenTwoPollsIsOnePressAtTheNextPoll) {
+  // △ on the keyboard (Z) and ○ on the pad go down and up between two polls.
+  Script("z pad:0x20\n\n\n");
+  InputState in;
+  PumpMessages();
+  backend_.EndStep();
+  PumpMessages();
+  in.Poll();
+  for (const int button : {4, 7}) {
+    SCOPED_TRACE(button);
+    EXPECT_TRUE(in.IsHeld(button));
+    EXPECT_TRUE(in.IsPressed(button));
+    EXPECT_TRUE(in.IsRepeated(button));
+  }
+  EXPECT_TRUE(in.IsKeyPressed(kKeyZ));
+  PresentFrame();
+  PollSteps(in, 1);
+  for (const int button : {4, 7}) {
+    SCOPED_TRACE(button);
+    EXPECT_FALSE(in.IsHeld(button));
+    EXPECT_FALSE(in.IsPressed(button));
+  }
+  EXPECT_FALSE(in.IsKeyHeld(kKeyZ));
+}
+
 TEST_F(InputTest, QueriesOutsideTheirRangeAnswerNotPressed) {
   Script("z x c a s d q w up down left right esc");
   InputState in;
@@ -147,6 +172,20 @@ TEST_F(InputTest, KeyCastScreenChoosesSixButtonsAndWritesTheFile) {
 
   InputState reread;
   for (int b = 0; b < 10; ++b) EXPECT_EQ(reread.buttonMasks[b], expected[b]) << "button " << b;
+}
+
+TEST_F(InputTest, TheKeyCastScreenSleepsUntilAnEventBetweenItsLooksAtTheDevices) {
+  // Three looks find nothing before Z, one before X; the Tab wait sleeps before each of its
+  // looks, and finds Tab at its third.
+  Script("\n\n\nz\n\nx\nc\na\nd\nw\n\n\ntab");
+  InputState in;
+  in.RunKeyCastScreen();
+  EXPECT_EQ(in.buttonMasks[4], 0x10);
+  EXPECT_EQ(in.buttonMasks[5], 0x20);
+  EXPECT_EQ(in.buttonMasks[9], 0x800);
+  EXPECT_EQ(backend_.EventWaits(), 3 + 1 + 3);
+  EXPECT_GT(backend_.LongestEventWaitMs(), 0u);
+  EXPECT_LE(backend_.LongestEventWaitMs(), 10u) << "a lost wake-up costs a few milliseconds at most";
 }
 
 TEST_F(InputTest, ClosingTheWindowOnTheKeyCastScreenKeepsTheRestAndStillWrites) {

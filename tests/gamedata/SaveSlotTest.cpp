@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -453,9 +454,14 @@ TEST(DemoSavesTest, TheDemoSlotsStartOnTheTwoDemoMapsAndTheirSummariesMatch) {
     EXPECT_EQ(ReadSlotSummaryRecords(f, summaries, 16), 16u);
     std::fclose(f);
   }
-  const int maps[] = {33, 34, 33};
+  const int maps[demo::kDemoSlots] = {33, 34, 33, 0, 0, 34};
   for (int n = 0; n < demo::kDemoSlots; ++n) {
     SCOPED_TRACE(n);
+    if (!demo::DemoSlotMade(n)) {
+      EXPECT_FALSE(std::filesystem::exists(folder.Host("save/data0" + std::to_string(n) + ".dat.ico")));
+      EXPECT_EQ(summaries[n].slotId, -1);
+      continue;
+    }
     std::ifstream in(folder.Host("save/data0" + std::to_string(n) + ".dat.ico"), std::ios::binary);
     const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(saveimage::ReadSlotFile(file.data(), file.size(), *c), saveimage::ReadResult::kGood);

@@ -81,4 +81,23 @@ TEST_F(HeadlessPumpTest, AWaitThatShowsNoFrameStillMovesThroughTheScript) {
   EXPECT_EQ(GetMillis(0), static_cast<uint32_t>(kMax - 1));
 }
 
+TEST_F(HeadlessPumpTest, ATapBetweenTwoReadsShowsAtTheNextReadAndIsGoneAtTheOneAfter) {
+  // Z and pad button 2 go down and up again between two reads: two pumps, the second
+  // already without them, as a real window's events would bring them.
+  std::vector<kit::InputStep> steps(3);
+  steps[0].keys = {kKeyZ};
+  steps[0].pad = kInButton2;
+  backend_.SetScript(steps);
+  ASSERT_EQ(PumpMessages(), 0);
+  backend_.EndStep();
+  ASSERT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(IsKeyDown(kKeyZ), 1);
+  EXPECT_EQ(ReadInputBits(kInputPad1), kInButton2);
+  EXPECT_EQ(ReadInputBits(kInputKeyboard), kInButton1);
+  backend_.EndStep();
+  ASSERT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(IsKeyDown(kKeyZ), 0);
+  EXPECT_EQ(ReadInputBits(kInputPad1 | kInputKeyboard), 0);
+}
+
 }  // namespace

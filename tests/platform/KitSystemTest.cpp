@@ -114,6 +114,7 @@ TEST_F(KitTest, PumpEndsWhenTheScriptRunsOutOrTheWindowCloses) {
   EXPECT_EQ(IsKeyDown(kKeyZ), 1);
   PresentFrame();
   EXPECT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(IsKeyDown(kKeyZ), 1);
   PresentFrame();
   EXPECT_EQ(PumpMessages(), 0);
   EXPECT_EQ(IsKeyDown(kKeyZ), 0);

@@ -175,10 +175,16 @@ TEST_F(KitWindowTest, AWindowClosedWhileInactiveEndsTheWait) {
   EXPECT_EQ(PumpMessages(), -1);
 }
 
-TEST_F(KitWindowTest, TheLogNamesTheFramesAtEachWaitAndItsLastLineTheRealTime) {
-  for (int i = 0; i < 5; ++i) ASSERT_EQ(PresentFrame(), 0);
+TEST_F(KitWindowTest, TheLogNamesTheFramesAtEachWaitAndItsLastLineTheRealTimeAndPace) {
+  // Frames every 35 ms but for a late one; the closing line tells their mean distance.
+  const uint32_t presentedAt[6] = {0, 35, 70, 105, 140, 176};
+  for (int i = 0; i < 5; ++i) {
+    backend_.SetClock(presentedAt[i]);
+    ASSERT_EQ(PresentFrame(), 0);
+  }
   backend_.LoseFocusWithNextEvents(2);
   ASSERT_EQ(PumpMessages(), 0);
+  backend_.SetClock(presentedAt[5]);
   ASSERT_EQ(PresentFrame(), 0);
   backend_.SetClock(4321);
   ASSERT_EQ(KitEnd(), 0);
@@ -188,9 +194,24 @@ TEST_F(KitWindowTest, TheLogNamesTheFramesAtEachWaitAndItsLastLineTheRealTime) {
   const std::vector<std::string> last(lines.end() - 3, lines.end());
   EXPECT_EQ(last, (std::vector<std::string>{"window inactive after 5 frames: waiting",
                                             "window active again after 5 frames",
-                                            "ended after 6 frames"}));
+                                            "ended after 6 frames; the last 5 at 35.20 ms a frame"}));
   const std::string text = folder_.Read("AppLog.txt");
-  EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), "4321: ended after 6 frames\n");
+  EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1),
+            "4321: ended after 6 frames; the last 5 at 35.20 ms a frame\n");
+}
+
+TEST_F(KitWindowTest, ThePaceIsTakenOverTheLastFourHundredFramesOnly) {
+  // 600 slow frames, then 401 at 35 ms: the slow ones are out of the window.
+  uint32_t clock = 0;
+  for (int i = 0; i < 1001; ++i) {
+    clock += i < 600 ? 50 : 35;
+    backend_.SetClock(clock);
+    ASSERT_EQ(PresentFrame(), 0);
+  }
+  ASSERT_EQ(KitEnd(), 0);
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "ended after 1001 frames; the last 400 at 35.00 ms a frame");
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
-// The demo's field, loaded by the game: both maps load through their table rows with their
-// scripts, the player starts on open floor inside a closed area, the doors wall their cells
+// The demo's field, loaded by the game: every map loads through its table row with its
+// script, the player starts on open floor inside a closed area, the doors wall their cells
 // and start their events on a bump, every event a page names is in the script, and the
 // sprite sheet holds the party and the townsfolk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <cstdio>
 #include <queue>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../frame/GameFixture.h"
 #include "demo/DemoField.h"
+#include "demo/DemoRuins.h"
 #include "demo/DemoScripts.h"
 #include "demo/DemoTables.h"
 #include "encoders/ScriptAssembler.h"
@@ -30,6 +33,7 @@ class DemoFieldTest : public GameTest {
     std::string error;
     ASSERT_TRUE(demo::WriteDemoTables(root_, error)) << error;
     ASSERT_TRUE(demo::WriteDemoField(root_, error)) << error;
+    ASSERT_TRUE(demo::WriteDemoRuins(root_, error)) << error;
     fieldMap = *std::make_unique<FieldMap>();
     gameData.LoadDatabase();
     fieldMap.LoadAssets();
@@ -73,10 +77,17 @@ class DemoFieldTest : public GameTest {
 TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
   const std::vector<std::string> before = FilesWritten();
   const struct {
-    int map, x, y, events, doorX, doorY, open;
+    int map, x, y, events, doorX, doorY, open, leastReach;
+    const char* source;
   } cases[] = {
-      {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0},
-      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 8, 128, 118, 1},
+      {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0, 100,
+       demo::DemoHouseScriptSource()},
+      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 8, 128, 118, 1, 100,
+       demo::DemoMeadowScriptSource()},
+      {demo::kDemoRuinsCourtMap, demo::kRuinsCourtStartX, demo::kRuinsCourtStartY, 8, 100, 105, 1,
+       60, demo::DemoRuinsCourtScriptSource()},
+      {demo::kDemoRuinsHallMap, demo::kRuinsHallStartX, demo::kRuinsHallStartY, 4, 105, 112, 0, 60,
+       demo::DemoRuinsHallScriptSource()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.map);
@@ -88,7 +99,7 @@ TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
     EXPECT_NE(fieldMap.areaName[0], 0);
     EXPECT_EQ(fieldMap.wallMap[c.y * kMapSide + c.x], 0);
     const int reach = ReachableCells(c.x, c.y);
-    EXPECT_GT(reach, 100);
+    EXPECT_GT(reach, c.leastReach);
     EXPECT_LT(reach, 700) << "a small area";
     const FieldActor& door = fieldMap.actors[1];
     EXPECT_EQ(door.active, 1);
@@ -97,9 +108,7 @@ TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
     EXPECT_EQ(door.kind, 1);
     EXPECT_EQ(door.trigger, 1);
     EXPECT_EQ(fieldMap.wallMap[c.doorY * kMapSide + c.doorX], 1);
-    const encoders::ScriptAssembly script = encoders::AssembleScript(
-        c.map == demo::kDemoHouseMap ? demo::DemoHouseScriptSource()
-                                     : demo::DemoMeadowScriptSource());
+    const encoders::ScriptAssembly script = encoders::AssembleScript(c.source);
     EXPECT_EQ(std::string(ScriptText), script.plain + "*") << "the map's script, decoded";
   }
   EXPECT_EQ(fieldMap.tileDefs[demo::kTileWater].frameCount, 4);
@@ -115,8 +124,11 @@ TEST_F(DemoFieldTest, EveryEventThePagesNameIsInTheScript) {
   const struct {
     encoders::MapFileContents map;
     const char* source;
-  } maps[] = {{demo::DemoHouse(), demo::DemoHouseScriptSource()},
-              {demo::DemoMeadow(), demo::DemoMeadowScriptSource()}};
+    int leastNamed;
+  } maps[] = {{demo::DemoHouse(), demo::DemoHouseScriptSource(), 4},
+              {demo::DemoMeadow(), demo::DemoMeadowScriptSource(), 4},
+              {demo::DemoRuinsCourt(), demo::DemoRuinsCourtScriptSource(), 8},
+              {demo::DemoRuinsHall(), demo::DemoRuinsHallScriptSource(), 3}};
   for (const auto& m : maps) {
     SCOPED_TRACE(m.map.scriptFile);
     const encoders::ScriptAssembly script = encoders::AssembleScript(m.source);
@@ -154,8 +166,46 @@ TEST_F(DemoFieldTest, EveryEventThePagesNameIsInTheScript) {
         ++named;
       }
     }
-    EXPECT_GE(named, 4);
+    EXPECT_GE(named, m.leastNamed);
   }
+}
+
+// Every map change of the scripts (command 20) lands on a free cell of a map that loads, so
+// no door leaves the party inside a wall or on a map that is not there.
+TEST_F(DemoFieldTest, EveryMapChangeLandsOnAFreeCellOfAMapThatLoads) {
+  int changes = 0;
+  for (const char* source : {demo::DemoHouseScriptSource(), demo::DemoMeadowScriptSource(),
+                             demo::DemoRuinsCourtScriptSource(), demo::DemoRuinsHallScriptSource()}) {
+    const encoders::ScriptAssembly script = encoders::AssembleScript(source);
+    ASSERT_TRUE(script.ok());
+    std::istringstream lines(script.plain);
+    for (std::string line; std::getline(lines, line);) {
+      int map = -1, x = -1, y = -1;
+      if (std::sscanf(line.c_str(), "@20,%d,%d,%d", &map, &x, &y) != 3) continue;
+      SCOPED_TRACE(line);
+      ++changes;
+      fieldMap.Warp(map, x, y, 0, 0);
+      ASSERT_EQ(fieldMap.loadedMapUnreadable, 0);
+      EXPECT_EQ(gameData.currentMap(), map);
+      EXPECT_EQ(fieldMap.wallMap[y * kMapSide + x], 0);
+    }
+  }
+  EXPECT_EQ(changes, 6) << "the house's door and the meadow's, the archway, the ruins' doorways";
+}
+
+// The archway into the ruins is drawn on the upper layer: the lower layer, which walls the cell
+// and which the area map is drawn from, keeps the meadow's tree, and bumping into the tree
+// starts the archway's event.
+TEST_F(DemoFieldTest, TheMeadowsArchwayIsAnUnseenTriggerUnderAnArchOnTheUpperLayer) {
+  fieldMap.Warp(demo::kDemoMeadowMap, demo::kRuinsArchX - 1, demo::kRuinsArchY, demo::kRight, 0);
+  const int cell = demo::kRuinsArchY * kMapSide + demo::kRuinsArchX;
+  EXPECT_EQ(fieldMap.layers[0][cell], demo::kTileTree);
+  EXPECT_EQ(fieldMap.layers[1][cell], demo::kTileRuinDoorway);
+  EXPECT_NE(fieldMap.wallMap[cell], 0);
+  EXPECT_EQ(fieldMap.FindEventInFront(1), 5);
+  const FieldActor& arch = fieldMap.actors[5];
+  EXPECT_EQ(arch.sprite, 0) << "nothing drawn over the arch";
+  EXPECT_EQ(arch.script, 10);
 }
 
 TEST_F(DemoFieldTest, TheSheetHoldsThePartyAndTheTownsfolkInEveryDirection) {

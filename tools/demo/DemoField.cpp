@@ -1,6 +1,7 @@
 #include "demo/DemoField.h"
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoRuins.h"
 #include "demo/DemoScripts.h"
 #include "encoders/BmpWriter.h"
 #include "encoders/PngWriter.h"
@@ -15,26 +16,22 @@ namespace {
 namespace fs = std::filesystem;
 using encoders::MapFileContents;
 
-enum Direction : int16_t { kDown = 0, kUp = 1, kRight = 2, kLeft = 3 };
-enum Trigger : int16_t { kAction = 0, kTouch = 1 };
+bool WritePng(const fs::path& path, const Pixmap& p, std::string& error) {
+  return WriteBytes(path, encoders::EncodePng(p), error);
+}
 
-void Fill(MapFileContents& m, int x0, int y0, int x1, int y1, DemoTile tile) {
+}  // namespace
+
+void Fill(MapFileContents& m, int x0, int y0, int x1, int y1, int16_t tile) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) m.Tile(0, x, y) = tile;
 }
 
-// A rectangle of tile filled with inside, walled all round by border.
-void Area(MapFileContents& m, int x0, int y0, int x1, int y1, DemoTile inside, DemoTile border) {
+void Area(MapFileContents& m, int x0, int y0, int x1, int y1, int16_t inside, int16_t border) {
   Fill(m, x0, y0, x1, y1, border);
   Fill(m, x0 + 1, y0 + 1, x1 - 1, y1 - 1, inside);
 }
 
-struct Walker {
-  int16_t delayIndex, speedIndex, chanceIndex;
-};
-constexpr Walker kStrolls{2, 2, 2}, kStandsStill{5, 5, 4};
-
-// Page fields of a character: sprite, facing, pace, wander box, trigger and labelled event.
 void Character(int16_t* page, int sprite, Direction facing, Walker walk, int boxX0, int boxY0,
                int boxX1, int boxY1, Trigger trigger, int script) {
   page[EventPage::kKind] = 0;
@@ -51,16 +48,17 @@ void Character(int16_t* page, int sprite, Direction facing, Walker walk, int box
   page[EventPage::kScript] = static_cast<int16_t>(script);
 }
 
-// A door drawn as its tile, walling its cell: bumping into it starts its event.
-void Door(int16_t* page, int script) {
+void Object(int16_t* page, int16_t tile, Trigger trigger, int script) {
   page[EventPage::kKind] = 1;
-  page[EventPage::kSprite] = kTileDoor;
+  page[EventPage::kSprite] = tile;
   page[EventPage::kWalkDelay] = 5;
   page[EventPage::kSpeed] = 5;
   page[EventPage::kWalkChance] = 4;
-  page[EventPage::kTrigger] = kTouch;
+  page[EventPage::kTrigger] = trigger;
   page[EventPage::kScript] = static_cast<int16_t>(script);
 }
+
+void Door(int16_t* page, int script) { Object(page, kTileDoor, kTouch, script); }
 
 void Condition(int16_t* page, int flag) {
   page[EventPage::kConditions] = static_cast<int16_t>(flag);
@@ -71,12 +69,6 @@ void Texts(MapFileContents& m, const char* areaUtf8, const char* script) {
   m.areaName = kit::Utf8ToCp932(areaUtf8);
   m.scriptFile = script;
 }
-
-bool WritePng(const fs::path& path, const Pixmap& p, std::string& error) {
-  return WriteBytes(path, encoders::EncodePng(p), error);
-}
-
-}  // namespace
 
 MapFileContents DemoHouse() {
   MapFileContents m;
@@ -147,6 +139,7 @@ MapFileContents DemoMeadow() {
   Character(m.PlaceEvent(3, 138, 114), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 3);
   Character(m.Page(3, 1), 5, kLeft, kStandsStill, 138, 114, 138, 114, kAction, 4);
   Condition(m.Page(3, 1), kFlagGuardBeaten);
+  PlaceRuinsArchway(m);
   // 7: the jump researcher, in the chemist's white, under the trees of the north edge, away
   // from the townswoman's stroll; he gives his three items once, then tells of the feather.
   Character(m.PlaceEvent(7, kJumpResearcherX, kJumpResearcherY), 7, kDown, kStandsStill,

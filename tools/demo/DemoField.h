@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/DemoRuins.h"
 #include "encoders/MapWriter.h"
 #include "field/MapRecords.h"
 #include "platform/Pixmap.h"
@@ -37,8 +38,8 @@ enum DemoTile : int16_t {
 };
 
 // The characters the sprite sheet holds: the two townsfolk, the three keepers of the
-// workshop row and the party's four.
-inline constexpr int kDemoCharacters[] = {5, 6, 7, 8, 9, 34, 35, 36, 37};
+// workshop row, the ruins' scholar and the party's four.
+inline constexpr int kDemoCharacters[] = {5, 6, 7, 8, 9, kRuinsScholarSprite, 34, 35, 36, 37};
 
 // The house's shopkeeper (event 4, script 5) stands behind the booth's counter at (109, 126)
 // and is spoken to from (109, 128). The workshop row's keepers stand behind the long counter
@@ -52,6 +53,30 @@ inline constexpr WorkshopKeeper kWorkshopKeepers[] = {
     {6, 7, 8, 133},  // the repair shop
     {7, 8, 9, 136},  // the information desk
 };
+
+// Building blocks of the demo's maps.
+enum Direction : int16_t { kDown = 0, kUp = 1, kRight = 2, kLeft = 3 };
+enum Trigger : int16_t { kAction = 0, kTouch = 1 };
+struct Walker {
+  int16_t delayIndex, speedIndex, chanceIndex;
+};
+inline constexpr Walker kStrolls{2, 2, 2}, kStandsStill{5, 5, 4};
+
+// Layer 0 of the cells from (x0, y0) to (x1, y1), both included.
+void Fill(encoders::MapFileContents& m, int x0, int y0, int x1, int y1, int16_t tile);
+// A rectangle of tile filled with inside, walled all round by border.
+void Area(encoders::MapFileContents& m, int x0, int y0, int x1, int y1, int16_t inside,
+          int16_t border);
+// Page fields of a character: sprite, facing, pace, wander box, trigger and labelled event.
+void Character(int16_t* page, int sprite, Direction facing, Walker walk, int boxX0, int boxY0,
+               int boxX1, int boxY1, Trigger trigger, int script);
+// A thing drawn as the tile, walling its cell and never moving.
+void Object(int16_t* page, int16_t tile, Trigger trigger, int script);
+// A door drawn as its tile, walling its cell: bumping into it starts its event.
+void Door(int16_t* page, int script);
+void Condition(int16_t* page, int flag);
+// The tile definitions' file, the area's name and the script's file.
+void Texts(encoders::MapFileContents& m, const char* areaUtf8, const char* script);
 
 // Writes under dataDir: img/black.png, img/demotiles.png, map/demo.tdf, map/demo33.map,
 // map/demo34.map, system/chargrp.png and the field pictures (img/edge_l1.png, img/edge_r1.png,

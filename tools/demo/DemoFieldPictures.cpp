@@ -7,6 +7,7 @@
 #include "demo/DemoCanvas.h"
 #include "demo/DemoDriving.h"
 #include "demo/DemoField.h"
+#include "demo/DemoRuins.h"
 
 namespace demo {
 
@@ -118,6 +119,8 @@ Looks LooksOf(int character) {
       return {0x282828, 0xB07830, 0x304878};
     case 9:  // the information desk's clerk
       return {0x402850, 0x30A0A8, 0x303848};
+    case kRuinsScholarSprite:  // white-haired, in the purple robe of his portrait
+      return {0xE4E4EC, 0x6040A0, 0x403050};
     case 34:
       return {0x302018, 0xE05030, 0x3050A0};
     case 35:
@@ -189,6 +192,7 @@ Pixmap DemoTileset() {
   ChipOrigin(kChipTree, x, y);
   TreeChip(p, x, y);
   DrawTrackChips(p);
+  DrawRuinsChips(p);
   return p;
 }
 
@@ -215,6 +219,7 @@ std::vector<TileDef> DemoTileDefs() {
   water.delayIndex = 7;  // each frame shown for 8 field frames
   for (int f = 0; f < 4; ++f) water.chips[f] = static_cast<int16_t>(kChipWater + f);
   AddTrackTileDefs(rows);
+  AddRuinsTileDefs(rows);
   return rows;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo/DemoField.h"
+#include "demo/DemoScripts.h"
 #include "demo/DemoTables.h"
 #include "frame/TextRenderer.h"
 #include "gamedata/GameData.h"
@@ -31,12 +32,16 @@ struct DemoSlot {
   int32_t playSeconds, cash;
   const char* placeUtf8;
 };
+// A slot of map 0 is not made.
 const DemoSlot kSlots[kDemoSlots] = {
     {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 754, 120, "デモのまち"},
     {kDemoMeadowMap, kDemoMeadowStartX, kDemoMeadowStartY, 2 * 3600 + 5 * 60 + 31, 980,
      "デモのもり"},
     {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 5 * 3600 + 42 * 60 + 7, 4321,
      "デモのまち"},
+    {},
+    {},
+    {kDemoMeadowMap, kRuinsArchX - 1, kRuinsArchY, 3 * 3600 + 17 * 60 + 52, 640, "デモのもり"},
 };
 
 // The stocked slot's belongings, so that every menu list and every shop has something to show:
@@ -75,6 +80,17 @@ void Stock(saveimage::Contents& c) {
   c.memberStatus[2].bytes[StatusBytes::kPoisoned] = 1;
 }
 
+// The ruins slot's party has come a long way: hurt, poisoned, past the meadow's greeting, and
+// the first member's roller shoes let it run.
+void Weary(saveimage::Contents& c) {
+  c.equipment[0][4] = EquipSlot{505, kUnlimited};
+  c.counters[GameData::kFlagWord] |= GameData::kRunningAllowed;
+  c.members[1].ints[PartyMember::kHp] = 90;
+  c.memberStatus[2].bytes[StatusBytes::kPoisoned] = 1;
+  c.counters[GameData::kEncounterSteps] = 1200;
+  c.flagWords[kFlagMeadowGreeted / 32] |= uint32_t{1} << (kFlagMeadowGreeted % 32);
+}
+
 void CopyText(char* field, size_t size, const std::string& text) {
   std::memset(field, 0, size);
   std::memcpy(field, text.data(), std::min(text.size(), size - 1));
@@ -89,14 +105,17 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 
 }  // namespace
 
+bool DemoSlotMade(int n) { return n >= 0 && n < kDemoSlots && kSlots[n].map != 0; }
+
 saveimage::Contents DemoSaveContents(int n) {
   const DemoSlot& s = kSlots[n];
   saveimage::Contents c = encoders::EmptySaveContents(true);
   for (int m = 0; m < 4; ++m) {
     const DemoMember& d = kMembers[m];
     int32_t* v = c.members[m].ints;
-    // Slot 0 has only the first two members, slot 1 the whole party, slot 2 the first three.
-    v[PartyMember::kPresent] = m < 2 || n == 1 || (n == kStockedSlot && m < 3) ? 1 : 0;
+    // Slot 0 has only the first two members, slot 1 the whole party, slots 2 and 5 the first
+    // three.
+    v[PartyMember::kPresent] = m < 2 || n == 1 || ((n == kStockedSlot || n == kRuinsSlot) && m < 3);
     v[PartyMember::kCharacter] = d.character;
     v[PartyMember::kSprite] = d.sprite;
     v[PartyMember::kEspLevel] = 1;
@@ -120,12 +139,14 @@ saveimage::Contents DemoSaveContents(int n) {
   CopyText(c.jumpPoints[0].name, JumpPoint::kNameBytes, kit::Utf8ToCp932("デモのまち"));
   c.jumpPoints[32] = JumpPoint{s.map, static_cast<int16_t>(s.x), static_cast<int16_t>(s.y), {}};
   CopyText(c.jumpPoints[32].name, JumpPoint::kNameBytes, kit::Utf8ToCp932(s.placeUtf8));
+  if (n == kRuinsSlot) Weary(c);
   return c;
 }
 
 bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error) {
   std::vector<encoders::SlotSummaryRow> rows(16);
   for (int n = 0; n < kDemoSlots; ++n) {
+    if (!DemoSlotMade(n)) continue;
     const saveimage::Contents c = DemoSaveContents(n);
     char name[32];
     std::snprintf(name, sizeof(name), "data%02d.dat.ico", n);
@@ -142,7 +163,8 @@ bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error) {
     r.playSeconds = kSlots[n].playSeconds;
     r.placeName = kit::Utf8ToCp932(kSlots[n].placeUtf8);
     static const char* const kLines[kDemoSlots] = {
-        "いえの＿なかで＿ひとやすみ。", "もりへ＿でかけた。", "にもつが＿いっぱいだ。"};
+        "いえの＿なかで＿ひとやすみ。", "もりへ＿でかけた。", "にもつが＿いっぱいだ。", "", "",
+        "いせきの＿まえに＿きた。"};
     const std::string line = kit::Utf8ToCp932(kLines[n]);
     GlyphCode codes[SlotSummary::kLineCodes] = {};
     const size_t count = TextRenderer::ConvertToGlyphCodes(line.c_str(), codes, sizeof(codes));

@@ -9,18 +9,24 @@
 namespace demo {
 
 // Slot 0 stands in the house (map 33), slot 1 on the meadow (map 34), slot 2 in the house
-// again with full pockets for the menus.
-inline constexpr int kDemoSlots = 3;
+// again with full pockets for the menus, slot 5 on the meadow before the ruins' archway;
+// slots 3 and 4 are not made here.
+inline constexpr int kDemoSlots = 6;
 inline constexpr int kStockedSlot = 2;
+inline constexpr int kRuinsSlot = 5;
 
-// The image of slot n (0-2): the members with the demo's sprites, a few items, JUMP point 32
+// True for the slots the demo makes.
+bool DemoSlotMade(int n);
+
+// The image of a made slot n: the members with the demo's sprites, a few items, JUMP point 32
 // at the map's entry cell; slot 2 adds three members' equipment, a fuller inventory with worn
 // weapons, the area map and the catalog, an ESP stock, materials, ID cards 2 and 5, a hurt
-// first member and a poisoned third one.
+// first member and a poisoned third one; slot 5 three members worn by the way (two hurt, the
+// third poisoned), the meadow's greeting seen and steps enough for a fruit tree to have borne.
 saveimage::Contents DemoSaveContents(int n);
 
-// Writes save/data00.dat.ico to data02.dat.ico and save/pelto.sav (sixteen records, slots
-// 3-15 empty). False with a message when a file cannot be written.
+// Writes save/dataNN.dat.ico for the made slots and save/pelto.sav (sixteen records, the
+// others empty). False with a message when a file cannot be written.
 bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error);
 
 }  // namespace demo

@@ -98,6 +98,9 @@ constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 +1
 まえに すすめ。 きを つけてな!
 
+*10 the ruins' archway in the east trees
+@20,36,101,105,2,0
+
 *20 the jump researcher: his three gifts, each under its own flag (a full inventory ends the talk)
 +1
 やあ! ぼくは ジャンプの けんきゅうか。
@@ -114,7 +117,9 @@ constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 はねを つかうと JUMPの リストが ひとつ ふえるよ。
 )";
 
-bool WriteScript(const fs::path& path, const char* source, std::string& error) {
+}  // namespace
+
+bool WriteDemoScript(const fs::path& path, const char* source, std::string& error) {
   const encoders::ScriptAssembly script = encoders::AssembleScript(source);
   if (!script.ok() || !script.warnings.empty()) {
     error = path.filename().string() + ": " +
@@ -124,14 +129,12 @@ bool WriteScript(const fs::path& path, const char* source, std::string& error) {
   return WriteBytes(path, script.coded, error);
 }
 
-}  // namespace
-
 const char* DemoHouseScriptSource() { return kHouse; }
 const char* DemoMeadowScriptSource() { return kMeadow; }
 
 bool WriteDemoScripts(const fs::path& dataDir, std::string& error) {
-  return WriteScript(dataDir / "map" / "demo33.scr", kHouse, error) &&
-         WriteScript(dataDir / "map" / "demo34.scr", kMeadow, error);
+  return WriteDemoScript(dataDir / "map" / "demo33.scr", kHouse, error) &&
+         WriteDemoScript(dataDir / "map" / "demo34.scr", kMeadow, error);
 }
 
 }  // namespace demo

@@ -15,6 +15,10 @@ enum DemoFlag : int {
   kFlagGuardBeaten = 302,    // the guard's battle is over; the strolling townsfolk are gone
   kFlagMeadowGreeted = 303,
   kFlagEscapeGiven = 304,    // the townswoman has given the battle escape (row 500)
+  kFlagRuinsCardGiven = 330,    // the ruins' scholar has given the green card
+  kFlagRuinsGateOpen = 331,     // the green gate of the courtyard's alcove is open
+  kFlagRuinsChestOpened = 332,  // the alcove's chest has given its crystals
+  kFlagRuinsGreeted = 333,
   // The jump researcher's three gifts, one flag each; the last marks them all given.
   kFlagNutGiven = 370,
   kFlagFeatherGiven = 371,
@@ -24,6 +28,10 @@ enum DemoFlag : int {
 // The UTF-8 sources.
 const char* DemoHouseScriptSource();
 const char* DemoMeadowScriptSource();
+
+// Assembles a source and writes it to path; false with a message when the source is refused
+// or warned of, or the file cannot be written.
+bool WriteDemoScript(const std::filesystem::path& path, const char* source, std::string& error);
 
 // Assembles both and writes map/demo33.scr and map/demo34.scr under dataDir. False with a
 // message when a source is refused or warned of, or a file cannot be written.

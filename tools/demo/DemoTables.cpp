@@ -336,6 +336,8 @@ bool WriteDemoTables(const fs::path& dataDir, std::string& error) {
       !encoders::MapNameTableText(
           {{33, "demo33.map", "デモのまち"},
            {34, "demo34.map", "デモのもり"},
+           {36, "demo36.map", "いせきのにわ"},
+           {39, "demo39.map", "いせきのおく"},
            {59, "demo59.map", "テストコース"}},
           mapNames, &error) ||
       !encoders::EnemyTableText(DemoEnemies(), enemies, &error) ||

@@ -60,12 +60,13 @@ Pixmap Glow() {
   return p;
 }
 
-// The picture that rises under the logo: a night sky, a moon and dark hills.
+// The picture that rises under the logo and stands behind the endings' texts: a moon and dark
+// hills under a sky left black, which is transparent, so that the endings' stars shine through
+// it and through the moon's hollow.
 Pixmap Landscape() {
   Pixmap p = Blank(320, 240);
-  for (int y = 0; y < 240; ++y) FillRect(p, 0, y, 320, 1, Mix(0x101838, 0x504060, y / 240.0) & 0xFFFFFF);
   FillEllipse(p, 250, 60, 22, 22, 0xE8E0C0);
-  FillEllipse(p, 258, 54, 20, 20, 0x202848);
+  FillEllipse(p, 258, 54, 20, 20, 0x000000);
   FillPolygon(p, {{0, 240}, {0, 170}, {60, 140}, {130, 175}, {200, 130}, {270, 165}, {320, 150}, {320, 240}},
               0x182018);
   FillPolygon(p, {{0, 240}, {0, 200}, {90, 185}, {180, 205}, {260, 190}, {320, 205}, {320, 240}},

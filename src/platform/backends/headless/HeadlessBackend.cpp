@@ -33,7 +33,7 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height) {
   frame.index = frameCount_++;
   frame.width = width;
   frame.height = height;
-  frame.clock = clock_;
+  frame.clock = Millis();
   pumpsOnStep_ = kMaxPumpsPerStep;
   // The pixels go into the buffer of a frame dropped before, so that a steady stream of
   // frames is one pass over the pixels, with no allocation and no zeroing first.
@@ -55,14 +55,21 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height) {
 }
 
 void HeadlessBackend::CalendarTime(int64_t& seconds, int& millis) {
-  const int64_t ms = calendarStart_ + clock_;
+  const int64_t ms = calendarStart_ + static_cast<int64_t>(micros_ / 1000);
   seconds = ms / 1000;
   millis = static_cast<int>(ms % 1000);
 }
 
-void HeadlessBackend::Sleep(uint32_t ms) {
-  clock_ += ms;
-  RenderAudio(ms);
+void HeadlessBackend::SleepMicros(uint64_t us) { Advance(us + sleepLatenessUs_); }
+
+int HeadlessBackend::WaitForEvents(uint32_t timeoutMs) {
+  if (timeoutMs > 0) {
+    ++eventWaits_;
+    longestEventWaitMs_ = std::max(longestEventWaitMs_, timeoutMs);
+    Advance(1000);
+    pumpsOnStep_ = kMaxPumpsPerStep;
+  }
+  return closed_ ? -1 : 0;
 }
 
 bool HeadlessBackend::StartAudio(AudioMixer& mixer) {
@@ -72,12 +79,13 @@ bool HeadlessBackend::StartAudio(AudioMixer& mixer) {
   return true;
 }
 
-void HeadlessBackend::RenderAudio(uint32_t ms) {
-  if (!mixer_ || ms == 0) return;
+void HeadlessBackend::Advance(uint64_t us) {
+  micros_ += us;
+  if (!mixer_ || us == 0) return;
   constexpr size_t kBlockFrames = 4096;
-  const uint64_t total = static_cast<uint64_t>(ms) * AudioMixer::kOutputRate + audioCarry_;
-  uint64_t frames = total / 1000;
-  audioCarry_ = static_cast<uint32_t>(total % 1000);
+  const uint64_t total = us * AudioMixer::kOutputRate + audioCarry_;
+  uint64_t frames = total / 1000000;
+  audioCarry_ = total % 1000000;
   std::vector<int16_t> block;
   while (frames > 0) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, kBlockFrames));
@@ -104,8 +112,7 @@ int HeadlessBackend::Pump(InputSnapshot& input) {
   const bool repeat = !closed_ && pumpsOnStep_ < kMaxPumpsPerStep;
   // A game that waits for its frame period by pumping must see the clock move.
   const uint32_t advance = repeat ? std::max<uint32_t>(pumpAdvance_, 1) : pumpAdvance_;
-  clock_ += advance;
-  RenderAudio(advance);
+  Advance(uint64_t{advance} * 1000);
   input = InputSnapshot();
   if (!repeat) {
     if (closed_ || nextStep_ >= script_.size()) {

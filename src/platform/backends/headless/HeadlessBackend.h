@@ -1,13 +1,16 @@
 // A backend without a window, for tests, the headless runner and benchmarks.
 //
-// The clock is virtual: it moves only when the game sleeps (and by a chosen amount per pump).
-// Input comes from a script of steps, one step per frame whatever the game's pacing: the first
-// pump after a presented frame (and the very first pump) takes the next step, and further
-// pumps before the next frame see that step's input again. Such a repeated pump moves the
-// clock on by at least 1 ms, so a game that busy-waits for its frame period gets there even
-// when pumps advance nothing; and after kMaxPumpsPerStep pumps without a frame the next step
-// is taken anyway, so a wait for a key that shows nothing still sees the script go on. Once
-// the script is used up the window counts as closed, so every wait of the game ends.
+// The clock is virtual, counted in microseconds: it moves only when the game sleeps (each
+// sleep waking a chosen lateness after it was due, as a real one does) and by a chosen amount
+// per pump. Input comes from a script of steps, one step per frame whatever the game's pacing:
+// the first pump after a presented frame (and the very first pump) takes the next step, and
+// further pumps before the next frame see that step's input again. Such a repeated pump moves
+// the clock on by at least 1 ms, so a game that busy-waits for its frame period gets there
+// even when pumps advance nothing; and after kMaxPumpsPerStep pumps without a frame the next
+// step is taken anyway, so a wait for a key that shows nothing still sees the script go on.
+// A wait for events is over when the devices change, which here is at the next step: it
+// moves the clock on by 1 ms and the next pump takes the next step. Once the script is used
+// up the window counts as closed, so every wait of the game ends.
 // Presented frames, message boxes and the configuration the game opened with are kept for
 // inspection. Audio is rendered as the clock advances (by sleeps and pump advances, not by
 // SetClock), so the music's timer ticks fall on the virtual clock; what is rendered is
@@ -48,8 +51,11 @@ class HeadlessBackend : public Backend {
   void SetTitle(const std::string& utf8) override { config_.titleUtf8 = utf8; }
   void Present(const uint32_t* pixels, int width, int height) override;
   int Pump(InputSnapshot& input) override;
-  uint32_t Millis() override { return clock_; }
-  void Sleep(uint32_t ms) override;
+  uint32_t Millis() override { return static_cast<uint32_t>(micros_ / 1000); }
+  void Sleep(uint32_t ms) override { SleepMicros(uint64_t{ms} * 1000); }
+  uint64_t Micros() override { return micros_; }
+  void SleepMicros(uint64_t us) override;
+  int WaitForEvents(uint32_t timeoutMs) override;
   // The calendar follows the virtual clock from a settable start.
   void CalendarTime(int64_t& seconds, int& millis) override;
   int64_t FreeMemoryBytes() override { return freeMemory_; }
@@ -61,7 +67,9 @@ class HeadlessBackend : public Backend {
   bool RendersAudioOnItsClock() const override { return true; }
 
   // Set-up.
-  void SetClock(uint32_t ms) { clock_ = ms; }
+  void SetClock(uint32_t ms) { micros_ = uint64_t{ms} * 1000; }
+  // How much later than asked every sleep wakes.
+  void SetSleepLateness(uint32_t us) { sleepLatenessUs_ = us; }
   // The calendar time at virtual clock 0, in milliseconds since 1970.
   void SetCalendarStart(int64_t msSince1970) { calendarStart_ = msSince1970; }
   void SetFreeMemory(int64_t bytes) { freeMemory_ = bytes; }
@@ -105,6 +113,10 @@ class HeadlessBackend : public Backend {
   const std::vector<std::pair<std::string, std::string>>& MessageBoxes() const {
     return messageBoxes_;
   }
+  // Waits for events with a timeout (not the 0 that only handles what is pending): how many,
+  // and the longest timeout asked.
+  int EventWaits() const { return eventWaits_; }
+  uint32_t LongestEventWaitMs() const { return longestEventWaitMs_; }
   bool AudioStarted() const { return mixer_ != nullptr; }
   // The audio rendered as the clock advanced: 44,100 Hz, interleaved left/right.
   const std::vector<int16_t>& CapturedAudio() const { return captured_; }
@@ -118,14 +130,17 @@ class HeadlessBackend : public Backend {
   std::vector<int16_t> PullAudio(size_t frames);
 
  private:
-  void RenderAudio(uint32_t ms);
+  void Advance(uint64_t us);
 
   BackendConfig config_;
   bool open_ = false;
   int openCount_ = 0;
   int closeCount_ = 0;
   std::string failOpen_;
-  uint32_t clock_ = 0;
+  uint64_t micros_ = 0;
+  uint32_t sleepLatenessUs_ = 0;
+  int eventWaits_ = 0;
+  uint32_t longestEventWaitMs_ = 0;
   int64_t calendarStart_ = 1600000000000LL;
   int64_t freeMemory_ = 256LL << 20;
   std::function<void(const HeadlessFrame&)> presentHook_;
@@ -145,7 +160,7 @@ class HeadlessBackend : public Backend {
   std::vector<std::pair<std::string, std::string>> messageBoxes_;
   AudioMixer* mixer_ = nullptr;
   bool audioEnabled_ = true;
-  uint32_t audioCarry_ = 0;  // thousandths of a frame not yet rendered
+  uint64_t audioCarry_ = 0;  // millionths of a frame not yet rendered
   size_t captureLimitFrames_ = 10 * 44100;
   std::vector<int16_t> captured_;
   uint64_t droppedFrames_ = 0;

@@ -49,6 +49,8 @@ int Sdl2Backend::Open(const BackendConfig& config, std::string& error) {
   minimised_ = false;
   focusLost_ = false;
   scancodeDown_.fill(false);
+  scancodeTapped_.fill(false);
+  padButtonsTapped_ = 0;
 
   // Read by SDL when video starts; left unset, SDL would block the screen saver itself.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, config.screenSaverAllowed ? "1" : "0");
@@ -220,9 +222,17 @@ void Sdl2Backend::HandleEvent(const SDL_Event& event) {
       const int scancode = event.key.keysym.scancode;
       if (scancode >= 0 && scancode < kScancodeCount) {
         scancodeDown_[scancode] = event.type == SDL_KEYDOWN;
+        if (event.type == SDL_KEYDOWN) scancodeTapped_[scancode] = true;
       }
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (!controllers_.empty() && event.cbutton.button < 32 &&
+          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_.front())) ==
+              event.cbutton.which) {
+        padButtonsTapped_ |= 1u << event.cbutton.button;
+      }
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       AddController(event.cdevice.which);
       break;
@@ -285,17 +295,19 @@ void Sdl2Backend::RemoveController(int32_t instanceId) {
   }
 }
 
-void Sdl2Backend::FillSnapshot(InputSnapshot& input) const {
+void Sdl2Backend::FillSnapshot(InputSnapshot& input) {
   std::memset(input.keys, 0, sizeof(input.keys));
   for (int scancode = 0; scancode < kScancodeCount; ++scancode) {
-    if (!scancodeDown_[scancode]) continue;
+    if (!scancodeDown_[scancode] && !scancodeTapped_[scancode]) continue;
     const int code = DirectInputCodeFromScancode(scancode);
     if (code != 0) input.keys[code] = 1;
   }
+  scancodeTapped_.fill(false);
   input.padBits = 0;
+  uint32_t buttons = padButtonsTapped_;
+  padButtonsTapped_ = 0;
   if (controllers_.empty()) return;
   SDL_GameController* pad = controllers_.front();
-  uint32_t buttons = 0;
   for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
     if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button))) {
       buttons |= 1u << button;
@@ -309,6 +321,14 @@ void Sdl2Backend::FillSnapshot(InputSnapshot& input) const {
 uint32_t Sdl2Backend::Millis() { return SDL_GetTicks(); }
 
 void Sdl2Backend::Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+uint64_t Sdl2Backend::Micros() {
+  const uint64_t count = SDL_GetPerformanceCounter(), rate = SDL_GetPerformanceFrequency();
+  return count / rate * 1000000 + count % rate * 1000000 / rate;
+}
+
+// SDL_Delay counts whole milliseconds and wakes a millisecond or so late; pacing wants better.
+void Sdl2Backend::SleepMicros(uint64_t us) { HostSleepMicros(us); }
 
 void Sdl2Backend::CalendarTime(int64_t& seconds, int& millis) { HostCalendarTime(seconds, millis); }
 

@@ -36,6 +36,8 @@ class Sdl2Backend : public Backend {
   int WaitForEvents(uint32_t timeoutMs) override;
   uint32_t Millis() override;
   void Sleep(uint32_t ms) override;
+  uint64_t Micros() override;
+  void SleepMicros(uint64_t us) override;
   void CalendarTime(int64_t& seconds, int& millis) override;
   int64_t FreeMemoryBytes() override;
   void MessageBox(const std::string& textUtf8, const std::string& captionUtf8) override;
@@ -50,7 +52,7 @@ class Sdl2Backend : public Backend {
   void RemoveController(int32_t instanceId);
   bool IsMinimised() const;
   bool HasLostFocus() const;
-  void FillSnapshot(InputSnapshot& input) const;
+  void FillSnapshot(InputSnapshot& input);
   bool EnsureTexture(int width, int height);
   // Shows the texture as the last frame left it.
   void ShowTexture();
@@ -69,8 +71,11 @@ class Sdl2Backend : public Backend {
   int textureHeight_ = 0;
   // Held state per SDL scancode; several scancodes may share a DirectInput code.
   static constexpr int kScancodeCount = 512;
-  // Like a polled keyboard: a key pressed and let go between two pumps is not seen.
   std::array<bool, kScancodeCount> scancodeDown_{};
+  // Keys and joypad-1 buttons that went down since the last pump: each shows as held at that
+  // pump even when it is up again by then, so a tap shorter than a frame is not lost.
+  std::array<bool, kScancodeCount> scancodeTapped_{};
+  uint32_t padButtonsTapped_ = 0;
   // In the order they were attached; the first is joypad 1.
   std::vector<_SDL_GameController*> controllers_;
   uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0 when none is open
