@@ -9,13 +9,15 @@
 #             the routes' reports are still checked)
 #   driving   the timed lap of the test track (tests/e2e/driving-lap.txt)
 #   ruins     the ruins' events, the ending and the jukebox (tests/e2e/ruins-*.txt)
+#   jump      the jump researcher's items used from the menu and a JUMP point registered and
+#             teleported to (tests/e2e/jump-*.txt; the routes' reports are still checked)
 # It builds the end-to-end tests and runs the set's golden test with PELTO_REGENERATE_GOLDENS=1,
 # which writes the saved frames over the goldens; look at each new PNG before committing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 battle|menu|shop|driving|ruins [BUILD_DIR]" >&2
+  echo "usage: $0 battle|menu|shop|driving|ruins|jump [BUILD_DIR]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
@@ -27,6 +29,7 @@ case "$set_name" in
   shop) filter='ShopRouteTest.*' ;;
   driving) filter='DrivingLapTest.*' ;;
   ruins) filter='RuinsRouteTest.*' ;;
+  jump) filter='JumpRouteTest.*' ;;
   *) usage ;;
 esac
 

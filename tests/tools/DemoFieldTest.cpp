@@ -82,7 +82,7 @@ TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
   } cases[] = {
       {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0, 100,
        demo::DemoHouseScriptSource()},
-      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 6, 128, 118, 1, 100,
+      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 8, 128, 118, 1, 100,
        demo::DemoMeadowScriptSource()},
       {demo::kDemoRuinsCourtMap, demo::kRuinsCourtStartX, demo::kRuinsCourtStartY, 8, 100, 105, 1,
        60, demo::DemoRuinsCourtScriptSource()},

@@ -19,6 +19,10 @@ enum DemoFlag : int {
   kFlagRuinsGateOpen = 331,     // the green gate of the courtyard's alcove is open
   kFlagRuinsChestOpened = 332,  // the alcove's chest has given its crystals
   kFlagRuinsGreeted = 333,
+  // The jump researcher's three gifts, one flag each; the last marks them all given.
+  kFlagNutGiven = 370,
+  kFlagFeatherGiven = 371,
+  kFlagEyeDropsGiven = 372,
 };
 
 // The UTF-8 sources.

@@ -1,5 +1,6 @@
 #include "demo/DemoTables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -303,6 +304,10 @@ std::vector<ItemTableRow> DemoItems() {
            {{kUses, kUnlimited}, {kPrice, 500}, {kCategory, 206}, {kSpeed, 2}}),
   };
   AppendAttributeNames(rows);
+  AppendJumpItems(rows);
+  // Rows come from more than one file; the table is written in id order.
+  std::sort(rows.begin(), rows.end(),
+            [](const ItemTableRow& a, const ItemTableRow& b) { return a.id < b.id; });
   return rows;
 }
 
