@@ -9,6 +9,8 @@
 #             the routes' reports are still checked)
 #   driving   the timed lap of the test track (tests/e2e/driving-lap.txt)
 #   ruins     the ruins' events, the ending and the jukebox (tests/e2e/ruins-*.txt)
+#   jump      the jump researcher's items used from the menu and a JUMP point registered and
+#             teleported to (tests/e2e/jump-*.txt; the routes' reports are still checked)
 #   arena     the arena's fights, doors and flight (tests/e2e/arena-*.txt; the routes' reports and
 #             texts are still checked)
 # It builds the end-to-end tests and runs the set's golden test with PELTO_REGENERATE_GOLDENS=1,
@@ -17,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 battle|menu|shop|driving|ruins|arena [BUILD_DIR]" >&2
+  echo "usage: $0 battle|menu|shop|driving|ruins|jump|arena [BUILD_DIR]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
@@ -29,6 +31,7 @@ case "$set_name" in
   shop) filter='ShopRouteTest.*' ;;
   driving) filter='DrivingLapTest.*' ;;
   ruins) filter='RuinsRouteTest.*' ;;
+  jump) filter='JumpRouteTest.*' ;;
   arena) filter='ArenaRouteTest.*' ;;
   *) usage ;;
 esac

@@ -22,7 +22,8 @@
 // wipe-outs, the party's cash and the count of each of the twenty materials, so that a route
 // through the shops can be checked by what it bought, sold, mended, used or concocted; the
 // song playing, the title's jukebox number and first menu word, the ID cards, the endings
-// seen, the radar's recorded points and the on-screen prints.
+// seen, the radar's recorded points and the on-screen prints. member0Attack and jumpCount
+// show what the menu's items raise.
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
@@ -59,7 +60,7 @@ int Usage() {
                " member0Hp member0MaxHp member1Hp member2Hp member3Hp map playerX playerY"
                " playerDir steps battles eventRunning eventNumber battleState enemyCount round"
                " firstStrike battleCount escapeCount wipeOutCount cash drivingTimedState"
-               " drivingTimerFrames,"
+               " drivingTimerFrames, member0Attack (its effective attack), jumpCount,"
                " materialK (the count of material K)"
                " for K 0-19, song jukeboxNumber restartLabel idCards clearCount passageMarkers"
                " fruitTreeMarkers screenPrints, then flagN for each --flags N (0-32767), itemCountID (inventory"
@@ -280,7 +281,8 @@ int main(int argc, char** argv) {
   for (const PartyMember& m : gameData.members) present += m.ints[PartyMember::kPresent] ? 1 : 0;
   report << "party " << present << "\n"
          << "member0Hp " << gameData.members[0].ints[PartyMember::kHp] << "\n"
-         << "member0MaxHp " << gameData.members[0].ints[PartyMember::kMaxHp] << "\n";
+         << "member0MaxHp " << gameData.members[0].ints[PartyMember::kMaxHp] << "\n"
+         << "member0Attack " << gameData.members[0].ints[PartyMember::kAttack] << "\n";
   for (int k = 1; k < GameData::kMembers; ++k)
     report << "member" << k << "Hp " << gameData.members[k].ints[PartyMember::kHp] << "\n";
   const FieldActor& player = fieldMap.actors[0];
@@ -301,7 +303,8 @@ int main(int argc, char** argv) {
          << "battleCount " << gameData.battleCount() << "\n"
          << "escapeCount " << gameData.escapeCount() << "\n"
          << "wipeOutCount " << gameData.wipeOutCount() << "\n"
-         << "cash " << gameData.cash() << "\n";
+         << "cash " << gameData.cash() << "\n"
+         << "jumpCount " << gameData.jumpCount() << "\n";
   // The driving test: 0 free drive, 1 timed drive not started, 4742 running; and the frames
   // its timer has counted, so that a lap a script drives can be timed.
   report << "drivingTimedState " << drivingTest.timedState << "\n"

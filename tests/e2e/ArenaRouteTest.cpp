@@ -16,33 +16,26 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "GoldenFrames.h"
+#include "DemoFiles.h"
+#include "RouteReplay.h"
 #include "RunnerHarness.h"
 #include "demo/DemoArena.h"
-#include "frame/Symbolizer.h"
-#include "frame/TextRenderer.h"
-#include "frame/XorCopyFile.h"
 #include "gamedata/DatabaseRecords.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveImage.h"
-#include "gamedata/TableParser.h"
-#include "platform/TextConv.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kE2eDir = fs::path(PELTO_DEMO_ROUTE).parent_path();
 
 constexpr long kFieldScene = 0, kBattleScene = 2;
 constexpr long kCommandList = 1;
@@ -53,52 +46,39 @@ constexpr int32_t kExtraHitBlows[] = {215, 217, 218, 219, 221, 222, 231};
 constexpr int32_t kStrikesFirst = 31, kRegenerates = 36, kExtraHit = 43, kReflectsBlows = 44;
 constexpr int32_t kEscapeRow = 500;
 
-// A name or a text as the runner writes it: the game's glyph codes turned back into text.
+// A text as the runner writes it: the game's glyph codes turned back into text.
+std::string AsShown(const GlyphCode* codes) {
+  return kit::Cp932ToUtf8(TextRenderer::GlyphCodesToText(codes));
+}
 std::string AsShown(const std::string& cp932) {
   GlyphCode codes[256] = {};
   TextRenderer::ConvertToGlyphCodes(cp932.c_str(), codes, std::size(codes));
-  return kit::Cp932ToUtf8(TextRenderer::GlyphCodesToText(codes));
+  return AsShown(codes);
 }
 
 // ---- the demo as the runner plays it ----
 
-struct Row {
+struct Enemy {
   std::string name;  // as shown
-  std::array<int32_t, ItemRecord::kInts> ints{};
-  bool Has(int32_t attribute) const {
-    return std::count(ints.begin() + ItemRecord::kAttributes,
-                      ints.begin() + ItemRecord::kAttributes + 3, attribute) > 0;
-  }
+  std::array<int32_t, EnemyRecord::kInts> ints{};
 };
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  const std::string bytes = ReadText(path);
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-// A coded table as the game reads it, by row: the first word and the numbers.
-std::map<int32_t, Row> ReadCodedTable(const fs::path& file, const TableParser::Layout& layout) {
-  std::vector<uint8_t> text = ReadFile(file);
-  EXPECT_FALSE(text.empty()) << file;
-  Symbolizer().Apply(text.data(), text.size());
-  std::map<int32_t, Row> rows;
-  TableParser(text.data(), text.size()).ReadRows(layout, [&rows](const TableParser::Row& r) {
-    if (r.wordsRead == 0 || r.numbersRead == 0) return;
-    Row& row = rows[r.index];
-    row.name = AsShown(r.words[0]);
-    std::copy(r.numbers, r.numbers + r.numbersRead, row.ints.begin());
-  });
-  return rows;
-}
-
 struct ArenaWorld {
-  std::map<int32_t, Row> items, enemies;
+  std::vector<ItemRow> items;
+  std::vector<std::string> itemNames;  // as shown
+  std::map<int32_t, Enemy> enemies;
   std::string script;  // the arena's, decoded: labels, commands and glyph-coded messages
   std::unique_ptr<saveimage::Contents> slot = std::make_unique<saveimage::Contents>();
   int32_t chick = 0;   // the one enemy of the arena's random battles
 
-  const Row& Item(int32_t id) const { return items.at(id); }
-  const Row& Enemy(int32_t id) const { return enemies.at(id); }
+  const ItemRow& Item(int32_t id) const { return items.at(static_cast<size_t>(id)); }
+  const std::string& Name(int32_t id) const { return itemNames.at(static_cast<size_t>(id)); }
+  bool Has(int32_t id, int32_t attribute) const {
+    const ItemRow& row = Item(id);
+    return std::count(row.begin() + ItemRecord::kAttributes,
+                      row.begin() + ItemRecord::kAttributes + 3, attribute) > 0;
+  }
+  const Enemy& Foe(int32_t id) const { return enemies.at(id); }
   int32_t Cash() const { return slot->counters[GameData::kCash]; }
   std::string Member(int m) const {
     return AsShown(slot->memberNames[slot->members[m].ints[PartyMember::kCharacter]]);
@@ -107,9 +87,8 @@ struct ArenaWorld {
   // Whether a row the member carries names the attribute.
   bool Wears(int member, int32_t attribute) const {
     const EquipSlot* e = slot->equipment[member];
-    return std::any_of(e, e + GameData::kUsedEquipSlots, [&](const EquipSlot& s) {
-      return s.id != 0 && Item(s.id).Has(attribute);
-    });
+    return std::any_of(e, e + GameData::kUsedEquipSlots,
+                       [&](const EquipSlot& s) { return s.id != 0 && Has(s.id, attribute); });
   }
   // The lines of a label of the arena's script, up to the next label.
   std::vector<std::string> Lines(int label) const {
@@ -130,52 +109,49 @@ struct ArenaWorld {
       if (line.empty() || line[0] == '@' || line[0] == '+') continue;
       std::vector<GlyphCode> codes(line.begin(), line.end());
       codes.push_back(0);
-      texts.push_back(kit::Cp932ToUtf8(TextRenderer::GlyphCodesToText(codes.data())));
+      texts.push_back(AsShown(codes.data()));
     }
     return texts;
   }
   // The first enemy of the label's battle (its command 125).
-  int32_t Foe(int label) const {
+  int32_t Staged(int label) const {
     for (const std::string& line : Lines(label))
       if (line.rfind("@125,", 0) == 0) return std::stoi(line.substr(5));
     ADD_FAILURE() << "label " << label << " stages no battle";
     return 0;
   }
   int32_t Action(int32_t enemy, int entry) const {
-    return Enemy(enemy).ints[EnemyRecord::kActions + entry];
+    return Foe(enemy).ints[EnemyRecord::kActions + entry];
   }
 };
 
 void ReadArenaWorld(const fs::path& data, ArenaWorld& world) {
-  world.items = ReadCodedTable(data / "system" / "joker.orz", TableParser::kItemTable);
-  world.enemies = ReadCodedTable(data / "system" / "spread.orz", TableParser::kEnemyTable);
+  world.items = ReadItemRows(data, &world.itemNames);
+  ASSERT_FALSE(world.items.empty());
+  const std::vector<uint8_t> enemies = ReadCodedTable(data, "spread.orz");
+  ASSERT_FALSE(enemies.empty());
+  TableParser(enemies.data(), enemies.size())
+      .ReadRows(TableParser::kEnemyTable, [&world](const TableParser::Row& r) {
+        if (r.wordsRead == 0) return;
+        Enemy& e = world.enemies[r.index];
+        e.name = AsShown(r.words[0]);
+        std::copy(r.numbers, r.numbers + r.numbersRead, e.ints.begin());
+      });
+  world.script = ReadMapScript(data, demo::kDemoArenaMap);
+  ASSERT_FALSE(world.script.empty());
 
-  std::vector<uint8_t> script = ReadFile(data / "map" / "demo37.scr");
-  ASSERT_FALSE(script.empty());
-  XorBytes(script.data(), script.size());
-  world.script.assign(script.begin(), script.end());
-
-  const std::vector<uint8_t> parties = ReadFile(data / "ene" / "party.txt");
+  const std::vector<uint8_t> parties = ReadFileBytes(data / "ene" / "party.txt");
   TableParser(parties.data(), parties.size())
       .ReadRows(TableParser::kEnemyPartyTable, [&world](const TableParser::Row& r) {
         if (r.index == demo::kDemoArenaMap) world.chick = r.numbers[0];
       });
   ASSERT_NE(world.chick, 0) << "the arena has random battles";
-
-  char slot[32];
-  std::snprintf(slot, sizeof slot, "data%02d.dat.ico", demo::kArenaSlot);
-  const std::vector<uint8_t> save = ReadFile(data / "save" / slot);
-  ASSERT_EQ(saveimage::ReadSlotFile(save.data(), save.size(), *world.slot),
-            saveimage::ReadResult::kGood);
+  ASSERT_TRUE(ReadSaveSlot(data, demo::kArenaSlot, *world.slot));
 }
 
 // ---- the routes ----
 
-struct Route {
-  const char* script;
-  int frames;
-  std::vector<GoldenFrame> goldens;
-};
+constexpr const char* kFlags = "350,351,352";
 
 const Route kChampion{
     "arena-champion.txt",
@@ -184,19 +160,22 @@ const Route kChampion{
      {315, "champion-white-out.png", "the blast fist's white-out, its bursts around Ken"},
      {445, "champion-mirror.png", "the mirror's rings round the middle of the screen"},
      {547, "champion-esp-back.png", "the ball turned back: Miho's number, the line"},
-     {570, "champion-storm.png", "the storm's cloud over the shaken party"}}};
+     {570, "champion-storm.png", "the storm's cloud over the shaken party"}},
+    "", "", kFlags, true};
 const Route kLizard{
     "arena-lizard.txt",
     420,
     {{186, "lizard-first-strike.png", "the first strike's line over the lizard"},
      {222, "lizard-extra-hit.png", "\"おまけ！\" and the extra hit's white burst"},
-     {330, "lizard-grows-back.png", "the lizard's green number while its tail hits Ken"}}};
+     {330, "lizard-grows-back.png", "the lizard's green number while its tail hits Ken"}},
+    "", "", kFlags, true};
 const Route kBull{
     "arena-bull.txt",
     380,
     {{215, "bull-ambush.png", "\"ふいうちだ！\" over the red opening"},
      {220, "bull-charge.png", "the charge: the black disc and the glow on the bull"},
-     {265, "bull-blow.png", "the charge's blow: dust rising over the party"}}};
+     {265, "bull-blow.png", "the charge's blow: dust rising over the party"}},
+    "", "", kFlags, true};
 const Route kScarecrow{
     "arena-scarecrow.txt",
     689,
@@ -207,47 +186,26 @@ const Route kScarecrow{
      {527, "esp-water-pillar.png", "the water pillar's drops over the blue screen"},
      {577, "esp-meteor.png", "the meteor striking the scarecrow"},
      {621, "esp-ball.png", "the ball bounced off the scarecrow, fading"},
-     {662, "esp-tidal-wave.png", "the tidal wave's crests rolling over the enemies"}}};
+     {662, "esp-tidal-wave.png", "the tidal wave's crests rolling over the enemies"}},
+    "", "", kFlags, true};
 const Route kFlight{
     "arena-flight.txt",
     471,
     {{210, "flight-meadow-door.png", "the meadow, the arena's door in its south trees"},
      {366, "flight-coach.png", "the coach's offer in the arena"},
      {445, "flight-teleport.png", "the teleport over Ken's panel, the chicks"},
-     {459, "flight-fled.png", "the flight's line, every panel empty"}}};
+     {459, "flight-fled.png", "the flight's line, every panel empty"}},
+    "", "", kFlags, true};
 
-RunnerArgs RouteArgs(const Route& r, const std::string& data, const std::string& out,
-                     const std::string& script) {
-  return {.data = data,
-          .frames = r.frames,
-          .script = script,
-          .saves = SaveList(r.goldens),
-          .out = out,
-          .report = out + "/report.txt",
-          .messages = out + "/messages.txt",
-          .extra = " --battle-messages " + out + "/battle.txt --flags 350,351,352"};
+// Where the battle showed a line that starts with the text, from `from` on; -1 when it did not.
+long Line(const Played& p, const std::string& start, long from = 0) {
+  for (size_t i = static_cast<size_t>(std::max(from, 0L)); i < p.battle.size(); ++i)
+    if (p.battle[i].rfind(start, 0) == 0) return static_cast<long>(i);
+  return -1;
 }
-
-struct Played {
-  std::map<std::string, long> report;
-  std::vector<std::string> messages;  // the message box's, UTF-8
-  std::vector<std::string> battle;    // the battle window's, UTF-8, each new one once
-  long At(const std::string& key) const {
-    const auto found = report.find(key);
-    if (found != report.end()) return found->second;
-    ADD_FAILURE() << "the report has no " << key;
-    return std::numeric_limits<long>::min();
-  }
-  // Where the battle showed a line that starts with the text; -1 when it did not.
-  long Line(const std::string& start, long from = 0) const {
-    for (size_t i = static_cast<size_t>(std::max(from, 0L)); i < battle.size(); ++i)
-      if (battle[i].rfind(start, 0) == 0) return static_cast<long>(i);
-    return -1;
-  }
-  int Count(const std::string& line) const {
-    return static_cast<int>(std::count(battle.begin(), battle.end(), line));
-  }
-};
+int Count(const Played& p, const std::string& line) {
+  return static_cast<int>(std::count(p.battle.begin(), p.battle.end(), line));
+}
 
 class ArenaRouteTest : public RunnerFolderTest {
  protected:
@@ -259,30 +217,11 @@ class ArenaRouteTest : public RunnerFolderTest {
     ASSERT_NO_FATAL_FAILURE(ReadArenaWorld(dir_ / "data", world_));
   }
 
-  Played Play(const Route& r) {
-    const fs::path script = kE2eDir / r.script;
-    const std::string replay =
-        "#   pelto_headless " + RunnerArguments(RouteArgs(r, "DATA", "OUT", r.script));
-    EXPECT_NE(ReadText(script).find(replay + "\n"), std::string::npos)
-        << r.script << " does not start with the command the test plays:\n" << replay;
-
-    const fs::path out = dir_ / "out";
-    const RunnerArgs args = RouteArgs(r, Quoted(dir_ / "data"), Quoted(out), Quoted(script));
-    EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
-
-    Played played;
-    played.report = ReadReport(out / "report.txt");
-    for (const auto& [frame, text] : ReadMessages(out / "messages.txt"))
-      played.messages.push_back(text);
-    for (const auto& [frame, text] : ReadMessages(out / "battle.txt"))
-      played.battle.push_back(text);
-    CheckGoldens(out, "arena", r.goldens, r.script);
-    return played;
-  }
+  Played Play(const Route& r) { return PlayOnce(r, dir_ / "data", dir_ / "out", "arena"); }
 
   // The line of an action aimed at one combatant, as the battle announces it.
   std::string Aimed(const std::string& who, int32_t row, const std::string& at) const {
-    return who + "は＿" + world_.Item(row).name + "で￥" + at + "を＿こうげき！￥";
+    return who + "は＿" + world_.Name(row) + "で￥" + at + "を＿こうげき！￥";
   }
 
 
@@ -290,16 +229,16 @@ class ArenaRouteTest : public RunnerFolderTest {
 };
 
 TEST_F(ArenaRouteTest, TheChampionKeepsToHisPatternAndThrowsBlowAndEspBack) {
-  const int32_t champion = world_.Foe(demo::kArenaKeepers[2].event);
-  ASSERT_EQ(world_.Enemy(champion).ints[EnemyRecord::kPattern], 1) << "the boss pattern";
+  const int32_t champion = world_.Staged(demo::kArenaKeepers[2].event);
+  ASSERT_EQ(world_.Foe(champion).ints[EnemyRecord::kPattern], 1) << "the boss pattern";
   bool reflects = false;
   for (int e = 0; e < EnemyRecord::kActionCount; ++e)
-    reflects = reflects || world_.Item(world_.Action(champion, e)).Has(kReflectsBlows);
+    reflects = reflects || world_.Has(world_.Action(champion, e), kReflectsBlows);
   ASSERT_TRUE(reflects) << "a row of his throws blows back";
   // The route swings Ken's entry 1 at him in round 1 and Miho's ESP of entry 5 in round 4.
   const int32_t hammer = world_.Entry(kKen, 1), ball = world_.Entry(kMiho, 5);
   ASSERT_EQ(std::count(std::begin(kThrownBackBlows), std::end(kThrownBackBlows), hammer), 1);
-  ASSERT_GT(world_.Item(ball).ints[ItemRecord::kCategory], ItemRecord::kLastInventoryCategory);
+  ASSERT_GT(world_.Item(ball)[ItemRecord::kCategory], ItemRecord::kLastInventoryCategory);
 
   const Played p = Play(kChampion);
   // Round 5 has begun: the pattern's first four rounds are over, the battle goes on.
@@ -310,25 +249,25 @@ TEST_F(ArenaRouteTest, TheChampionKeepsToHisPatternAndThrowsBlowAndEspBack) {
   EXPECT_EQ(p.At("battleCount"), 0);
   EXPECT_EQ(p.At("enemyCount"), 1);
 
-  const std::string him = world_.Enemy(champion).name, ken = world_.Member(kKen),
+  const std::string him = world_.Foe(champion).name, ken = world_.Member(kKen),
                     miho = world_.Member(kMiho);
-  const long blow = p.Line(Aimed(ken, hammer, him));
+  const long blow = Line(p, Aimed(ken, hammer, him));
   ASSERT_GE(blow, 0);
-  EXPECT_EQ(p.Line(him + "は＿こうげきを＿はねかえした！￥"), blow + 1);
-  const long esp = p.Line(Aimed(miho, ball, him));
+  EXPECT_EQ(Line(p, him + "は＿こうげきを＿はねかえした！￥"), blow + 1);
+  const long esp = Line(p, Aimed(miho, ball, him));
   ASSERT_GE(esp, 0);
-  EXPECT_EQ(p.Line(him + "は＿ESPを＿はねかえした！￥"), esp + 1);
+  EXPECT_EQ(Line(p, him + "は＿ESPを＿はねかえした！￥"), esp + 1);
 
   // His rounds, in order: the wait every combatant has (entry 11), then entries 6, 7 and 9.
-  const long wait = p.Line(him + "は＿ようすを＿うかがっている。");
-  const long blast = p.Line(him + "は＿" + world_.Item(world_.Action(champion, 6)).name + "で￥");
-  const long mirror = p.Line(him + "は＿" + world_.Item(world_.Action(champion, 7)).name +
+  const long wait = Line(p, him + "は＿ようすを＿うかがっている。");
+  const long blast = Line(p, him + "は＿" + world_.Name(world_.Action(champion, 6)) + "で￥");
+  const long mirror = Line(p, him + "は＿" + world_.Name(world_.Action(champion, 7)) +
                              "を＿つかった！￥");
-  const long storm = p.Line(Aimed(him, world_.Action(champion, 9), ken + "たち"));
+  const long storm = Line(p, Aimed(him, world_.Action(champion, 9), ken + "たち"));
   EXPECT_GE(wait, 0);
   EXPECT_GT(blast, wait);
   EXPECT_GT(mirror, blast);
-  EXPECT_EQ(p.Line(him + "に＿シールドが＿はられた！￥"), mirror + 1);
+  EXPECT_EQ(Line(p, him + "に＿シールドが＿はられた！￥"), mirror + 1);
   EXPECT_GT(esp, mirror) << "the ball meets the mirror";
   EXPECT_GT(storm, mirror);
   // His texts after the battle are still to come: the event waits for the battle's end.
@@ -337,8 +276,8 @@ TEST_F(ArenaRouteTest, TheChampionKeepsToHisPatternAndThrowsBlowAndEspBack) {
 }
 
 TEST_F(ArenaRouteTest, ThePartyStrikesTheLizardFirstWithExtraHitsAndItGrowsBack) {
-  const int32_t lizard = world_.Foe(demo::kArenaKeepers[1].event);
-  ASSERT_TRUE(world_.Item(world_.Action(lizard, 0)).Has(kRegenerates));
+  const int32_t lizard = world_.Staged(demo::kArenaKeepers[1].event);
+  ASSERT_TRUE(world_.Has(world_.Action(lizard, 0), kRegenerates));
   const int32_t nunchaku = world_.Entry(kMiho, 1);
   ASSERT_EQ(std::count(std::begin(kExtraHitBlows), std::end(kExtraHitBlows), nunchaku), 1);
   ASSERT_TRUE(world_.Wears(kKen, kStrikesFirst)) << "Ken leads the first strike";
@@ -350,56 +289,56 @@ TEST_F(ArenaRouteTest, ThePartyStrikesTheLizardFirstWithExtraHitsAndItGrowsBack)
   EXPECT_EQ(p.At("battles"), 1);
   EXPECT_EQ(p.At("battleCount"), 1);
   EXPECT_EQ(p.At("firstStrike"), 1);
-  EXPECT_EQ(p.At("cash"), world_.Cash() + world_.Enemy(lizard).ints[EnemyRecord::kMoney]);
+  EXPECT_EQ(p.At("cash"), world_.Cash() + world_.Foe(lizard).ints[EnemyRecord::kMoney]);
   EXPECT_EQ(p.At("flag352"), 1) << "the lizard is beaten";
   EXPECT_EQ(p.At("flag351"), 0);
   EXPECT_EQ(p.At("eventRunning"), 0);
 
-  const std::string it = world_.Enemy(lizard).name;
-  const long first = p.Line(world_.Member(kKen) + "たちの＿せんせいこうげき！");
+  const std::string it = world_.Foe(lizard).name;
+  const long first = Line(p, world_.Member(kKen) + "たちの＿せんせいこうげき！");
   EXPECT_EQ(first, 1) << "right after the appearance message";
   // Each swing of the nunchaku is followed by its extra hit, the first in the first strike.
   const std::string swing = Aimed(world_.Member(kMiho), nunchaku, it);
-  EXPECT_EQ(p.Count(swing), 2);
-  for (long at = p.Line(swing); at >= 0; at = p.Line(swing, at + 1))
-    EXPECT_EQ(p.Line("おまけ！", at), at + 1);
-  EXPECT_EQ(p.Line(swing), first + 1);
-  EXPECT_GE(p.Line(it + "は＿" + world_.Item(world_.Action(lizard, 0)).name + "で￥"), 0)
+  EXPECT_EQ(Count(p, swing), 2);
+  for (long at = Line(p, swing); at >= 0; at = Line(p, swing, at + 1))
+    EXPECT_EQ(Line(p, "おまけ！", at), at + 1);
+  EXPECT_EQ(Line(p, swing), first + 1);
+  EXPECT_GE(Line(p, it + "は＿" + world_.Name(world_.Action(lizard, 0)) + "で￥"), 0)
       << "its turn, which it opens by growing back";
-  EXPECT_EQ(p.Count(it + "は＿しんだ。￥"), 1);
+  EXPECT_EQ(Count(p, it + "は＿しんだ。￥"), 1);
   EXPECT_EQ(p.battle.back(), "てきを＿ぜんめつさせた。￥てきの＿からだから＿" +
-                                 std::to_string(world_.Enemy(lizard).ints[EnemyRecord::kMoney]) +
+                                 std::to_string(world_.Foe(lizard).ints[EnemyRecord::kMoney]) +
                                  "R＿みつけた。");
   EXPECT_EQ(p.messages, world_.Texts(demo::kArenaKeepers[1].event));
 }
 
 TEST_F(ArenaRouteTest, TheBullAmbushesThePartyAndChargesUpBeforeItsBlow) {
-  const int32_t bull = world_.Foe(demo::kArenaKeepers[0].event);
-  const Row& charge = world_.Item(world_.Action(bull, 0));
-  ASSERT_GT(charge.ints[ItemRecord::kCharge], 0) << "the charge-up";
-  ASSERT_TRUE(charge.Has(kStrikesFirst)) << "the bull may ambush";
+  const int32_t bull = world_.Staged(demo::kArenaKeepers[0].event);
+  const int32_t charge = world_.Action(bull, 0);
+  ASSERT_GT(world_.Item(charge)[ItemRecord::kCharge], 0) << "the charge-up";
+  ASSERT_TRUE(world_.Has(charge, kStrikesFirst)) << "the bull may ambush";
 
   const Played p = Play(kBull);
   EXPECT_EQ(p.At("scene"), kFieldScene);
   EXPECT_EQ(p.At("battleCount"), 1);
   EXPECT_EQ(p.At("firstStrike"), -1);
-  EXPECT_EQ(p.At("cash"), world_.Cash() + world_.Enemy(bull).ints[EnemyRecord::kMoney]);
+  EXPECT_EQ(p.At("cash"), world_.Cash() + world_.Foe(bull).ints[EnemyRecord::kMoney]);
   EXPECT_EQ(p.At("flag351"), 1) << "the bull is tamed";
   EXPECT_EQ(p.At("eventRunning"), 0);
 
-  const std::string it = world_.Enemy(bull).name;
+  const std::string it = world_.Foe(bull).name;
   ASSERT_GE(p.battle.size(), 4u);
   EXPECT_EQ(p.battle[0], it + "￥が＿あらわれた！");
   EXPECT_EQ(p.battle[1], "ふいうちだ！");
   // The ambush's round is the bull's alone: it charges up, named in the window, then hits.
   EXPECT_EQ(p.battle[2], it + "は＿");
-  EXPECT_EQ(p.battle[3].rfind(it + "は＿" + charge.name + "で￥", 0), 0u) << p.battle[3];
-  EXPECT_EQ(p.Count(it + "は＿しんだ。￥"), 1);
+  EXPECT_EQ(p.battle[3].rfind(it + "は＿" + world_.Name(charge) + "で￥", 0), 0u) << p.battle[3];
+  EXPECT_EQ(Count(p, it + "は＿しんだ。￥"), 1);
   EXPECT_EQ(p.messages, world_.Texts(demo::kArenaKeepers[0].event));
 }
 
 TEST_F(ArenaRouteTest, EveryEspOfThePairPlaysItsAnimationOnTheScarecrow) {
-  const int32_t scarecrow = world_.Foe(demo::kArenaKeepers[3].event);
+  const int32_t scarecrow = world_.Staged(demo::kArenaKeepers[3].event);
   // The route casts Ken's ESPs of entries 3-6 and Miho's of entries 2-5, one each a round.
   std::vector<std::pair<int, int32_t>> casts;
   for (int e = 3; e <= 6; ++e) casts.emplace_back(kKen, world_.Entry(kKen, e));
@@ -409,24 +348,24 @@ TEST_F(ArenaRouteTest, EveryEspOfThePairPlaysItsAnimationOnTheScarecrow) {
   EXPECT_EQ(p.At("scene"), kBattleScene);
   EXPECT_EQ(p.At("battleState"), kCommandList);
   EXPECT_EQ(p.At("round"), 5);
-  const std::string it = world_.Enemy(scarecrow).name;
+  const std::string it = world_.Foe(scarecrow).name;
   for (const auto& [member, row] : casts) {
-    SCOPED_TRACE(world_.Item(row).name);
-    const bool whole = world_.Item(row).ints[ItemRecord::kRange] == 2;
-    EXPECT_EQ(p.Count(Aimed(world_.Member(member), row, whole ? "てきぜんたい" : it)), 1);
+    SCOPED_TRACE(world_.Name(row));
+    const bool whole = world_.Item(row)[ItemRecord::kRange] == 2;
+    EXPECT_EQ(Count(p, Aimed(world_.Member(member), row, whole ? "てきぜんたい" : it)), 1);
   }
-  EXPECT_EQ(p.Count(it + "は＿ようすを＿うかがっている。"), 4);
+  EXPECT_EQ(Count(p, it + "は＿ようすを＿うかがっている。"), 4);
 
   // Between them the arena's routes play every slot animation the arena is built to show:
   // these eight, the champion's entries 6, 7 and 9 and the bull's charge.
   std::set<int32_t> played;
   for (const auto& [member, row] : casts)
-    played.insert(world_.Item(row).ints[ItemRecord::kAnimation]);
-  const int32_t champion = world_.Foe(demo::kArenaKeepers[2].event);
+    played.insert(world_.Item(row)[ItemRecord::kAnimation]);
+  const int32_t champion = world_.Staged(demo::kArenaKeepers[2].event);
   for (int e : {6, 7, 9})
-    played.insert(world_.Item(world_.Action(champion, e)).ints[ItemRecord::kAnimation]);
-  played.insert(world_.Item(world_.Action(world_.Foe(demo::kArenaKeepers[0].event), 0))
-                    .ints[ItemRecord::kAnimation]);
+    played.insert(world_.Item(world_.Action(champion, e))[ItemRecord::kAnimation]);
+  const int32_t bull = world_.Staged(demo::kArenaKeepers[0].event);
+  played.insert(world_.Item(world_.Action(bull, 0))[ItemRecord::kAnimation]);
   EXPECT_EQ(played, (std::set<int32_t>{23, 26, 38, 50, 52, 53, 55, 56, 58, 59, 63, 66}));
 }
 
@@ -444,8 +383,8 @@ TEST_F(ArenaRouteTest, TheDoorsLeadToTheMeadowAndBackAndThePracticeBattleIsFled)
 
   const std::string ken = world_.Member(kKen);
   ASSERT_GE(p.battle.size(), 3u);
-  EXPECT_EQ(p.battle.front(), world_.Enemy(world_.chick).name + "￥が＿あらわれた！");
-  EXPECT_GE(p.Line(ken + "は＿" + world_.Item(kEscapeRow).name + "を＿つかった！￥"), 1);
+  EXPECT_EQ(p.battle.front(), world_.Foe(world_.chick).name + "￥が＿あらわれた！");
+  EXPECT_GE(Line(p, ken + "は＿" + world_.Name(kEscapeRow) + "を＿つかった！￥"), 1);
   EXPECT_EQ(p.battle.back(), ken + "たちは＿にげだした。");
   // Through both doors without a word: the pair has been greeted on both maps. Then the
   // coach's lines, which turn the random battles on.

@@ -138,10 +138,12 @@ inline std::vector<std::pair<long, std::string>> ReadMessages(const std::filesys
   return messages;
 }
 
-// What one play of a route left: the runner's report and the texts the message box showed.
+// What one play of a route left: the runner's report and the texts the message box and the
+// battle's message window showed.
 struct Played {
   std::map<std::string, long> report;
   std::vector<std::string> messages;  // UTF-8, without the frame number
+  std::vector<std::string> battle;    // each new text of the battle's window, likewise
   // A key the report lacks fails the test rather than reading as 0.
   long At(const std::string& key) const {
     const auto found = report.find(key);

@@ -17,21 +17,18 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <limits>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "DemoFiles.h"
 #include "GoldenFrames.h"
+#include "RouteReplay.h"
 #include "RunnerHarness.h"
 #include "demo/DemoSaves.h"
 #include "demo/DemoTables.h"
-#include "frame/Symbolizer.h"
-#include "frame/XorCopyFile.h"
 #include "gamedata/DatabaseRecords.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveImage.h"
@@ -41,15 +38,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kE2eDir = fs::path(PELTO_DEMO_ROUTE).parent_path();
-
 constexpr long kFieldScene = 0, kMenuScene = 1;
 constexpr int kHouseMap = 33;
 constexpr int kInventoryEntries = GameData::kUsedInventory;
 
 // ---- the demo as the runner plays it ----
-
-using ItemRow = std::array<int32_t, ItemRecord::kInts>;
 
 struct Recipe {
   int32_t result;
@@ -85,30 +78,15 @@ struct DemoWorld {
   }
 };
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  const std::string bytes = ReadText(path);
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
 // Reads what the runner will play from the data folder: the coded item and recipe tables, the
 // house's coded event script (the shop command "@71," and its eight wares) and the stocked
 // slot's file.
 void ReadDemoWorld(const fs::path& data, DemoWorld& world) {
-  const Symbolizer symbolizer;
+  world.items = ReadItemRows(data);
+  ASSERT_FALSE(world.items.empty());
 
-  std::vector<uint8_t> items = ReadFile(data / "system" / "joker.orz");
-  ASSERT_FALSE(items.empty());
-  symbolizer.Apply(items.data(), items.size());
-  world.items.assign(TableParser::kItemTable.rows, ItemRow{});
-  TableParser(items.data(), items.size())
-      .ReadRows(TableParser::kItemTable, [&world](const TableParser::Row& row) {
-        std::copy(row.numbers, row.numbers + row.numbersRead,
-                  world.items[static_cast<size_t>(row.index)].begin());
-      });
-
-  std::vector<uint8_t> recipes = ReadFile(data / "system" / "scare.orz");
+  std::vector<uint8_t> recipes = ReadCodedTable(data, "scare.orz");
   ASSERT_FALSE(recipes.empty());
-  symbolizer.Apply(recipes.data(), recipes.size());
   TableParser(recipes.data(), recipes.size())
       .ReadRows(TableParser::kRecipeTable, [&world](const TableParser::Row& row) {
         if (row.numbersRead == 4)
@@ -116,9 +94,7 @@ void ReadDemoWorld(const fs::path& data, DemoWorld& world) {
       });
   ASSERT_FALSE(world.recipes.empty());
 
-  std::vector<uint8_t> script = ReadFile(data / "map" / "demo33.scr");
-  XorBytes(script.data(), script.size());
-  const std::string text(script.begin(), script.end());
+  const std::string text = ReadMapScript(data, kHouseMap);
   const size_t shop = text.find("@71,");
   ASSERT_NE(shop, std::string::npos) << "the house's script opens no shop";
   std::stringstream wares(text.substr(shop + 4, text.find_first_of("\r\n", shop) - shop - 4));
@@ -126,11 +102,7 @@ void ReadDemoWorld(const fs::path& data, DemoWorld& world) {
   while (std::getline(wares, ware, ',')) world.wares.push_back(std::stoi(ware));
   ASSERT_EQ(world.wares.size(), 8u);
 
-  char slot[32];
-  std::snprintf(slot, sizeof slot, "data%02d.dat.ico", demo::kStockedSlot);
-  const std::vector<uint8_t> save = ReadFile(data / "save" / slot);
-  ASSERT_EQ(saveimage::ReadSlotFile(save.data(), save.size(), *world.stocked),
-            saveimage::ReadResult::kGood);
+  ASSERT_TRUE(ReadSaveSlot(data, demo::kStockedSlot, *world.stocked));
 }
 
 // The sale price of an item that sells for three quarters of its price: not of the cheap
@@ -165,16 +137,6 @@ int64_t MendingPrice(int32_t id, const ItemRow& row, int32_t value) {
 }
 
 // ---- the routes ----
-
-struct Route {
-  const char* script;
-  int frames;
-  // The frames the script saves, by the number the runner gives them (the script frame plus 4,
-  // for the start-up screens), each taken a few frames into a screen that holds still.
-  std::vector<GoldenFrame> goldens;
-  const char* items;    // --items
-  const char* entries;  // --entries
-};
 
 const Route kBuying{"shop-buy.txt",
                     394,
@@ -216,22 +178,6 @@ const Route kUsing{"shop-use.txt",
                    "1,40,41",
                    "0,10,11"};
 
-// The runner's arguments for a route, with the data folder, the output folder and the script
-// as given.
-RunnerArgs RouteArgs(const Route& r, const std::string& data, const std::string& out,
-                     const std::string& script) {
-  RunnerArgs a{.data = data,
-               .frames = r.frames,
-               .script = script,
-               .saves = SaveList(r.goldens),
-               .out = out,
-               .report = out + "/report.txt",
-               .messages = out + "/messages.txt"};
-  if (*r.items) a.extra += std::string(" --items ") + r.items;
-  if (*r.entries) a.extra += std::string(" --entries ") + r.entries;
-  return a;
-}
-
 class ShopRouteTest : public RunnerFolderTest {
  protected:
   // Fresh demo data for every run: the load screen remembers the slot last loaded.
@@ -242,26 +188,7 @@ class ShopRouteTest : public RunnerFolderTest {
     ReadDemoWorld(dir_ / "data", world_);
   }
 
-  // Plays the route once and checks its frames against the goldens; the report and messages.
-  Played Play(const Route& r) {
-    const fs::path script = kE2eDir / r.script;
-    // The command at the top of the script replays exactly what the test plays.
-    const std::string replay =
-        "#   pelto_headless " + RunnerArguments(RouteArgs(r, "DATA", "OUT", r.script));
-    EXPECT_NE(ReadText(script).find(replay + "\n"), std::string::npos)
-        << r.script << " does not start with the command the test plays:\n" << replay;
-
-    const fs::path out = dir_ / "out";
-    const RunnerArgs args = RouteArgs(r, Quoted(dir_ / "data"), Quoted(out), Quoted(script));
-    EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
-
-    Played played;
-    played.report = ReadReport(out / "report.txt");
-    for (const auto& [frame, text] : ReadMessages(out / "messages.txt"))
-      played.messages.push_back(text);
-    CheckGoldens(out, "shop", r.goldens, r.script);
-    return played;
-  }
+  Played Play(const Route& r) { return PlayOnce(r, dir_ / "data", dir_ / "out", "shop"); }
 
   // Nothing the route should not touch has moved: still in the house, no battle, the party
   // of the slot.

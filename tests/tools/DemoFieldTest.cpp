@@ -84,7 +84,7 @@ TEST_F(DemoFieldTest, EveryMapLoadsAndStartsThePlayerInsideAClosedArea) {
   } cases[] = {
       {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0, 100,
        demo::DemoHouseScriptSource()},
-      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 7, 128, 118, 1, 100,
+      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 8, 128, 118, 1, 100,
        demo::DemoMeadowScriptSource()},
       {demo::kDemoRuinsCourtMap, demo::kRuinsCourtStartX, demo::kRuinsCourtStartY, 8, 100, 105, 1,
        60, demo::DemoRuinsCourtScriptSource()},

@@ -142,6 +142,13 @@ MapFileContents DemoMeadow() {
   Condition(m.Page(3, 1), kFlagGuardBeaten);
   PlaceRuinsArchway(m);
   PlaceArenaDoor(m);
+  // 7: the jump researcher, in the chemist's white, under the trees of the north edge, away
+  // from the townswoman's stroll; he gives his three items once, then tells of the feather.
+  Character(m.PlaceEvent(7, kJumpResearcherX, kJumpResearcherY), 7, kDown, kStandsStill,
+            kJumpResearcherX, kJumpResearcherY, kJumpResearcherX, kJumpResearcherY, kAction, 20);
+  Character(m.Page(7, 1), 7, kDown, kStandsStill, kJumpResearcherX, kJumpResearcherY,
+            kJumpResearcherX, kJumpResearcherY, kAction, 21);
+  Condition(m.Page(7, 1), kFlagEyeDropsGiven);
 
   Texts(m, "デモのもり", "demo34.scr");
   return m;

@@ -20,6 +20,8 @@ inline constexpr int kDemoHouseMap = 33, kDemoMeadowMap = 34;
 // Where the house map's door leads out and the meadow's leads back in.
 inline constexpr int kDemoHouseStartX = 115, kDemoHouseStartY = 132;
 inline constexpr int kDemoMeadowStartX = 128, kDemoMeadowStartY = 119;
+// The meadow's jump researcher (event 7, scripts 20 and 21), spoken to from the cell below.
+inline constexpr int kJumpResearcherX = 123, kJumpResearcherY = 114;
 
 // The tile definitions of the demo tileset.
 enum DemoTile : int16_t {

@@ -103,6 +103,21 @@ constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 
 *15 the arena's door in the south
 @20,37,122,112,0,0
+
+*20 the jump researcher: his three gifts, each under its own flag (a full inventory ends the talk)
++1
+やあ! ぼくは ジャンプの けんきゅうか。
+この もりは ひらけているから メニューの JUMPで ばしょを とうろくできるよ。
+とうろくした ばしょへは どこからでも とんで もどれるんだ。
+これを あげよう。
+@82,370,91,0
+@82,371,92,0
+@82,372,93,0
+はねは とべる ひとに つかってね。
+
+*21 the jump researcher, once he has given them
++1
+はねを つかうと JUMPの リストが ひとつ ふえるよ。
 )";
 
 }  // namespace

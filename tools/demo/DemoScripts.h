@@ -22,6 +22,10 @@ enum DemoFlag : int {
   kFlagArenaGreeted = 350,      // the arena's entry message has been shown
   kFlagBullTamed = 351,         // the arena's bull and lizard are beaten; their keepers offer
   kFlagLizardBeaten = 352,      // a rematch
+  // The jump researcher's three gifts, one flag each; the last marks them all given.
+  kFlagNutGiven = 370,
+  kFlagFeatherGiven = 371,
+  kFlagEyeDropsGiven = 372,
 };
 
 // The UTF-8 sources.

@@ -304,8 +304,9 @@ std::vector<ItemTableRow> DemoItems() {
            {{kUses, kUnlimited}, {kPrice, 500}, {kCategory, 206}, {kSpeed, 2}}),
   };
   AppendAttributeNames(rows);
+  AppendJumpItems(rows);
   for (ItemTableRow& row : ArenaItems()) rows.push_back(std::move(row));
-  // The table is written in the order of the ids.
+  // Rows come from more than one file; the table is written in id order.
   std::sort(rows.begin(), rows.end(),
             [](const ItemTableRow& a, const ItemTableRow& b) { return a.id < b.id; });
   return rows;

@@ -22,6 +22,11 @@ namespace demo {
 inline constexpr int32_t kAreaMapItem = 40, kCatalogItem = 41, kSilverSwordItem = 145,
                          kBraceletItem = 290;
 
+// The jump researcher's gifts on the meadow, used from the menu (DemoTables_Jump.cpp): a nut
+// that raises attack, a feather that raises the JUMP count, eye drops for the blind.
+inline constexpr int32_t kStrengthNutItem = 91, kJumpFeatherItem = 92, kEyeDropsItem = 93;
+void AppendJumpItems(std::vector<encoders::ItemTableRow>& rows);
+
 // Writes under dataDir: system/joker.orz, system/filter.orz, system/spread.orz,
 // system/scare.orz, ene/party.txt and system/fruit.png. False with a message when a table
 // does not fit the game or a file cannot be written.
