@@ -26,13 +26,7 @@ class DemoFieldTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ASSERT_EQ(KitInit(), 0);
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoTables(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoField(root_, error)) << error;
-    fieldMap = *std::make_unique<FieldMap>();
-    gameData.LoadDatabase();
-    fieldMap.LoadAssets();
+    ASSERT_NO_FATAL_FAILURE(LoadWrittenData({demo::WriteDemoTables, demo::WriteDemoField}));
   }
 
   // The cells a walker reaches from (x, y) over cells the wall map leaves free; -1 when the
@@ -76,7 +70,7 @@ TEST_F(DemoFieldTest, BothMapsLoadAndStartThePlayerInsideAClosedArea) {
     int map, x, y, events, doorX, doorY, open;
   } cases[] = {
       {demo::kDemoHouseMap, demo::kDemoHouseStartX, demo::kDemoHouseStartY, 8, 115, 140, 0},
-      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 4, 128, 118, 1},
+      {demo::kDemoMeadowMap, demo::kDemoMeadowStartX, demo::kDemoMeadowStartY, 5, 128, 118, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.map);

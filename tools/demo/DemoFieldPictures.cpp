@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoCave.h"
 #include "demo/DemoDriving.h"
 #include "demo/DemoField.h"
 
@@ -189,6 +190,7 @@ Pixmap DemoTileset() {
   ChipOrigin(kChipTree, x, y);
   TreeChip(p, x, y);
   DrawTrackChips(p);
+  DrawCaveChips(p);
   return p;
 }
 
@@ -215,6 +217,7 @@ std::vector<TileDef> DemoTileDefs() {
   water.delayIndex = 7;  // each frame shown for 8 field frames
   for (int f = 0; f < 4; ++f) water.chips[f] = static_cast<int16_t>(kChipWater + f);
   AddTrackTileDefs(rows);
+  AddCaveTileDefs(rows);
   return rows;
 }
 

@@ -9,18 +9,23 @@
 namespace demo {
 
 // Slot 0 stands in the house (map 33), slot 1 on the meadow (map 34), slot 2 in the house
-// again with full pockets for the menus.
-inline constexpr int kDemoSlots = 3;
-inline constexpr int kStockedSlot = 2;
+// again with full pockets for the menus, slot 4 on the meadow by the cave mouth with the whole
+// party worn out from the walk. Slot 3 holds no game.
+inline constexpr int kDemoSlots = 5;
+inline constexpr int kStockedSlot = 2, kCaveSlot = 4;
 
-// The image of slot n (0-2): the members with the demo's sprites, a few items, JUMP point 32
+// Whether slot n (0 to kDemoSlots - 1) holds a game.
+bool DemoSlotUsed(int n);
+
+// The image of used slot n: the members with the demo's sprites, a few items, JUMP point 32
 // at the map's entry cell; slot 2 adds three members' equipment, a fuller inventory with worn
 // weapons, the area map and the catalog, an ESP stock, materials, ID cards 2 and 5, a hurt
-// first member and a poisoned third one.
+// first member and a poisoned third one; slot 4 has the four members at low HP, the second
+// at ESP level 3, and the flags of the house and the meadow all set (the guard is beaten).
 saveimage::Contents DemoSaveContents(int n);
 
-// Writes save/data00.dat.ico to data02.dat.ico and save/pelto.sav (sixteen records, slots
-// 3-15 empty). False with a message when a file cannot be written.
+// Writes save/dataNN.dat.ico for each used slot and save/pelto.sav (sixteen records, the
+// others empty). False with a message when a file cannot be written.
 bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error);
 
 }  // namespace demo

@@ -97,9 +97,14 @@ constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 *4 the guard, after his battle
 +1
 まえに すすめ。 きを つけてな!
+
+*5 the cave mouth in the west tree line
+@20,35,122,113,3,0
 )";
 
-bool WriteScript(const fs::path& path, const char* source, std::string& error) {
+}  // namespace
+
+bool WriteDemoScript(const fs::path& path, const char* source, std::string& error) {
   const encoders::ScriptAssembly script = encoders::AssembleScript(source);
   if (!script.ok() || !script.warnings.empty()) {
     error = path.filename().string() + ": " +
@@ -109,14 +114,12 @@ bool WriteScript(const fs::path& path, const char* source, std::string& error) {
   return WriteBytes(path, script.coded, error);
 }
 
-}  // namespace
-
 const char* DemoHouseScriptSource() { return kHouse; }
 const char* DemoMeadowScriptSource() { return kMeadow; }
 
 bool WriteDemoScripts(const fs::path& dataDir, std::string& error) {
-  return WriteScript(dataDir / "map" / "demo33.scr", kHouse, error) &&
-         WriteScript(dataDir / "map" / "demo34.scr", kMeadow, error);
+  return WriteDemoScript(dataDir / "map" / "demo33.scr", kHouse, error) &&
+         WriteDemoScript(dataDir / "map" / "demo34.scr", kMeadow, error);
 }
 
 }  // namespace demo

@@ -15,11 +15,22 @@ enum DemoFlag : int {
   kFlagGuardBeaten = 302,    // the guard's battle is over; the strolling townsfolk are gone
   kFlagMeadowGreeted = 303,
   kFlagEscapeGiven = 304,    // the townswoman has given the battle escape (row 500)
+  // The cave (maps 35 and 38).
+  kFlagCaveWallBroken = 310,   // the break has opened the cracked wall to the dark room
+  kFlagDarkRoomEntered = 311,  // the party has felt its way into the dark room once
+  kFlagDarkRoomLit = 312,      // the statue has given the dark room its light back
+  kFlagCaveGreeted = 313,
+  kFlagBoulderBroken = 314,
+  kFlagCrystalTaken = 315,     // the crystal behind the boulder
 };
 
 // The UTF-8 sources.
 const char* DemoHouseScriptSource();
 const char* DemoMeadowScriptSource();
+
+// Assembles a source and writes it to path. False with a message when the source is refused
+// or warned of, or the file cannot be written.
+bool WriteDemoScript(const std::filesystem::path& path, const char* source, std::string& error);
 
 // Assembles both and writes map/demo33.scr and map/demo34.scr under dataDir. False with a
 // message when a source is refused or warned of, or a file cannot be written.
