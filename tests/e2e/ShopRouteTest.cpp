@@ -19,14 +19,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "GoldenFrames.h"
+#include "GoldenRoute.h"
 #include "RunnerHarness.h"
 #include "demo/DemoSaves.h"
 #include "demo/DemoTables.h"
@@ -40,8 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kE2eDir = fs::path(PELTO_DEMO_ROUTE).parent_path();
 
 constexpr long kFieldScene = 0, kMenuScene = 1;
 constexpr int kHouseMap = 33;
@@ -166,86 +162,45 @@ int64_t MendingPrice(int32_t id, const ItemRow& row, int32_t value) {
 
 // ---- the routes ----
 
-struct Route {
-  const char* script;
-  int frames;
-  // The frames the script saves, by the number the runner gives them (the script frame plus 4,
-  // for the start-up screens), each taken a few frames into a screen that holds still.
-  std::vector<GoldenFrame> goldens;
-  const char* items;    // --items
-  const char* entries;  // --entries
-};
-
-const Route kBuying{"shop-buy.txt",
-                    394,
-                    {{260, "shop.png", "the shop menu on \"かいたい\" over the wares and prices"},
-                     {292, "buy-confirm.png", "the bat picked: its confirmation, cash 4321"},
-                     {340, "buy-too-dear.png", "the bracelet's notice over the list, cash 4021"}},
-                    "121,290",
-                    "13"};
-const Route kSelling{"shop-sell.txt",
-                     350,
-                     {{296, "sell-confirm.png", "the pipe picked for its price of 600"},
-                      {317, "sold.png", "the sell list without the pipe, cash 4921"}},
-                     "133",
-                     "2"};
-const Route kConcocting{"shop-concoct.txt",
-                        486,
-                        {{303, "concoct-result.png", "materials 0, 1, 2 make the medicine"},
-                         {324, "concoct-confirm.png", "the question over the medicine's panel"},
-                         {345, "concocted.png", "the materials left: material 1 is gone"},
-                         {464, "information.png", "the information screen"}},
-                        "1",
-                        "13"};
-const Route kRepairing{"shop-repair.txt",
-                       421,
-                       {{226, "repair-menu.png", "whose belongings: three members, the items"},
-                        {262, "repair-item-confirm.png", "the pipe's confirmation, 140R"},
-                        {320, "repair-too-dear.png", "the silver sword's notice; the pipe mended to 80"},
-                        {388, "repair-slot-confirm.png", "the bat's confirmation, 106R"},
-                        {424, "repaired.png", "the first member's slots, the bat at 60, 4075R"}},
-                       "",
-                       "2,12"};
-const Route kUsing{"shop-use.txt",
-                   489,
-                   {{198, "use-target.png", "the medicine's target choice on the first member"},
-                    {220, "use-message.png", "\"HPかいふく!\", the first member at 72 of 77"},
-                    {354, "catalog.png", "the catalog on its own item, its own help line"},
-                    {375, "catalog-all.png", "the catalog with the unseen items dimmed"},
-                    {432, "area-map.png", "the area map"}},
-                   "1,40,41",
-                   "0,10,11"};
-
-// The runner's arguments for a route, with the data folder, the output folder and the script
-// as given.
-RunnerArgs RouteArgs(const Route& r, const std::string& data, const std::string& out,
-                     const std::string& script) {
-  RunnerArgs a{.data = data,
-               .frames = r.frames,
-               .script = script,
-               .saves = SaveList(r.goldens),
-               .out = out,
-               .report = out + "/report.txt",
-               .messages = out + "/messages.txt"};
-  if (*r.items) a.extra += std::string(" --items ") + r.items;
-  if (*r.entries) a.extra += std::string(" --entries ") + r.entries;
-  return a;
-}
-
-struct Played {
-  std::map<std::string, long> report;
-  std::vector<std::string> messages;  // UTF-8, without the frame number
-  // A key the report lacks fails the test rather than reading as 0.
-  long At(const std::string& key) const {
-    const auto found = report.find(key);
-    if (found != report.end()) return found->second;
-    ADD_FAILURE() << "the report has no " << key;
-    return std::numeric_limits<long>::min();
-  }
-  int Shown(const std::string& text) const {
-    return static_cast<int>(std::count(messages.begin(), messages.end(), text));
-  }
-};
+const GoldenRoute kBuying{
+    "shop-buy.txt",
+    394,
+    {{260, "shop.png", "the shop menu on \"かいたい\" over the wares and prices"},
+     {292, "buy-confirm.png", "the bat picked: its confirmation, cash 4321"},
+     {340, "buy-too-dear.png", "the bracelet's notice over the list, cash 4021"}},
+    " --items 121,290 --entries 13"};
+const GoldenRoute kSelling{
+    "shop-sell.txt",
+    350,
+    {{296, "sell-confirm.png", "the pipe picked for its price of 600"},
+     {317, "sold.png", "the sell list without the pipe, cash 4921"}},
+    " --items 133 --entries 2"};
+const GoldenRoute kConcocting{
+    "shop-concoct.txt",
+    486,
+    {{303, "concoct-result.png", "materials 0, 1, 2 make the medicine"},
+     {324, "concoct-confirm.png", "the question over the medicine's panel"},
+     {345, "concocted.png", "the materials left: material 1 is gone"},
+     {464, "information.png", "the information screen"}},
+    " --items 1 --entries 13"};
+const GoldenRoute kRepairing{
+    "shop-repair.txt",
+    421,
+    {{226, "repair-menu.png", "whose belongings: three members, the items"},
+     {262, "repair-item-confirm.png", "the pipe's confirmation, 140R"},
+     {320, "repair-too-dear.png", "the silver sword's notice; the pipe mended to 80"},
+     {388, "repair-slot-confirm.png", "the bat's confirmation, 106R"},
+     {424, "repaired.png", "the first member's slots, the bat at 60, 4075R"}},
+    " --entries 2,12"};
+const GoldenRoute kUsing{
+    "shop-use.txt",
+    489,
+    {{198, "use-target.png", "the medicine's target choice on the first member"},
+     {220, "use-message.png", "\"HPかいふく!\", the first member at 72 of 77"},
+     {354, "catalog.png", "the catalog on its own item, its own help line"},
+     {375, "catalog-all.png", "the catalog with the unseen items dimmed"},
+     {432, "area-map.png", "the area map"}},
+    " --items 1,40,41 --entries 0,10,11"};
 
 class ShopRouteTest : public RunnerFolderTest {
  protected:
@@ -257,30 +212,13 @@ class ShopRouteTest : public RunnerFolderTest {
     ReadDemoWorld(dir_ / "data", world_);
   }
 
-  // Plays the route once and checks its frames against the goldens; the report and messages.
-  Played Play(const Route& r) {
-    const fs::path script = kE2eDir / r.script;
-    // The command at the top of the script replays exactly what the test plays.
-    const std::string replay =
-        "#   pelto_headless " + RunnerArguments(RouteArgs(r, "DATA", "OUT", r.script));
-    EXPECT_NE(ReadText(script).find(replay + "\n"), std::string::npos)
-        << r.script << " does not start with the command the test plays:\n" << replay;
-
-    const fs::path out = dir_ / "out";
-    const RunnerArgs args = RouteArgs(r, Quoted(dir_ / "data"), Quoted(out), Quoted(script));
-    EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
-
-    Played played;
-    played.report = ReadReport(out / "report.txt");
-    for (const auto& [frame, text] : ReadMessages(out / "messages.txt"))
-      played.messages.push_back(text);
-    CheckGoldens(out, "shop", r.goldens, r.script);
-    return played;
+  PlayedRoute Play(const GoldenRoute& r) {
+    return PlayGoldenRoute(r, dir_ / "data", dir_ / "out", "shop");
   }
 
   // Nothing the route should not touch has moved: still in the house, no battle, the party
   // of the slot.
-  void ExpectStillInTheHouse(const Played& p) {
+  void ExpectStillInTheHouse(const PlayedRoute& p) {
     EXPECT_EQ(p.At("map"), kHouseMap);
     EXPECT_EQ(p.At("battles"), 0);
     EXPECT_EQ(p.At("party"), 3);
@@ -299,7 +237,7 @@ TEST_F(ShopRouteTest, BuyingPaysTheWaresPriceAndADearerWareIsRefused) {
   const int firstEmpty = world_.FirstEmptyEntry();
   ASSERT_EQ(firstEmpty, 13) << "the route asks the runner for entry 13";
 
-  const Played p = Play(kBuying);
+  const PlayedRoute p = Play(kBuying);
   ExpectStillInTheHouse(p);
   EXPECT_EQ(p.At("scene"), kFieldScene);
   EXPECT_EQ(p.At("cash"), cashAfter);
@@ -315,7 +253,7 @@ TEST_F(ShopRouteTest, SellingPaysThreeQuartersOfThePriceAndEmptiesTheEntry) {
   ASSERT_NE(id, 0);
   const int64_t sale = ThreeQuartersOfThePrice(id, world_.Item(id));
 
-  const Played p = Play(kSelling);
+  const PlayedRoute p = Play(kSelling);
   ExpectStillInTheHouse(p);
   EXPECT_EQ(p.At("scene"), kFieldScene);
   EXPECT_EQ(p.At("cash"), world_.Cash() + sale);
@@ -330,7 +268,7 @@ TEST_F(ShopRouteTest, ConcoctionUsesOneOfEachMaterialForTheRecipesItem) {
   const int firstEmpty = world_.FirstEmptyEntry();
   ASSERT_EQ(firstEmpty, 13) << "the route asks the runner for entry 13";
 
-  const Played p = Play(kConcocting);
+  const PlayedRoute p = Play(kConcocting);
   ExpectStillInTheHouse(p);
   // Left by the information screen's cross.
   EXPECT_EQ(p.At("scene"), kFieldScene);
@@ -359,7 +297,7 @@ TEST_F(ShopRouteTest, RepairChargesEachMendAndRefusesOneBeyondTheCash) {
   ASSERT_GT(swordCost, world_.Cash() - pipeCost) << "the sword must cost more than the cash left";
   ASSERT_LE(pipeCost + batCost, world_.Cash());
 
-  const Played p = Play(kRepairing);
+  const PlayedRoute p = Play(kRepairing);
   ExpectStillInTheHouse(p);
   EXPECT_EQ(p.At("cash"), world_.Cash() - pipeCost - batCost);
   EXPECT_EQ(p.At("entryValue2"), world_.Item(pipe.id)[ItemRecord::kUses]);
@@ -387,7 +325,7 @@ TEST_F(ShopRouteTest, AMedicineHealsUpToTheMaxAndTheMapAndCatalogCostNothing) {
   ASSERT_EQ(world_.stocked->inventory[10].id, demo::kAreaMapItem);
   ASSERT_EQ(world_.stocked->inventory[11].id, demo::kCatalogItem);
 
-  const Played p = Play(kUsing);
+  const PlayedRoute p = Play(kUsing);
   ExpectStillInTheHouse(p);
   EXPECT_EQ(p.At("scene"), kFieldScene);
   for (int k = 0; k < 3; ++k) {

@@ -1,0 +1,75 @@
+// A route played once from its key script under tests/e2e/: the runner's report, the messages
+// it showed and its golden frames. The script's header holds the command that replays exactly
+// what the test plays, with DATA and OUT for the folders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GoldenFrames.h"
+#include "RunnerHarness.h"
+
+struct GoldenRoute {
+  const char* script;  // beside the goldens' folder
+  int frames;
+  // The frames the script saves, by the number the runner gives them (the script frame plus 4,
+  // for the start-up screens).
+  std::vector<GoldenFrame> goldens;
+  std::string options = {};  // the runner's further options, each after a blank
+};
+
+inline RunnerArgs GoldenRouteArgs(const GoldenRoute& r, const std::string& data,
+                                  const std::string& out, const std::string& script) {
+  return RunnerArgs{.data = data,
+                    .frames = r.frames,
+                    .script = script,
+                    .saves = SaveList(r.goldens),
+                    .out = out,
+                    .report = out + "/report.txt",
+                    .messages = out + "/messages.txt",
+                    .extra = r.options};
+}
+
+// What a route left: the runner's report and the texts the message box showed.
+struct PlayedRoute {
+  std::map<std::string, long> report;
+  std::vector<std::string> messages;  // UTF-8, without the frame number
+  // A key the report lacks fails the test rather than reading as 0.
+  long At(const std::string& key) const {
+    const auto found = report.find(key);
+    if (found != report.end()) return found->second;
+    ADD_FAILURE() << "the report has no " << key;
+    return std::numeric_limits<long>::min();
+  }
+  int Shown(const std::string& text) const {
+    return static_cast<int>(std::count(messages.begin(), messages.end(), text));
+  }
+};
+
+// Plays the route on the data folder into the output folder, checks that its script starts
+// with the command the test plays and that the runner succeeds, and compares its frames with
+// the goldens of `set`.
+inline PlayedRoute PlayGoldenRoute(const GoldenRoute& r, const std::filesystem::path& data,
+                                   const std::filesystem::path& out, const std::string& set) {
+  const std::filesystem::path script = GoldenDir(set).parent_path().parent_path() / r.script;
+  const std::string replay =
+      "#   pelto_headless " + RunnerArguments(GoldenRouteArgs(r, "DATA", "OUT", r.script));
+  EXPECT_NE(ReadText(script).find(replay + "\n"), std::string::npos)
+      << r.script << " does not start with the command the test plays:\n" << replay;
+
+  const RunnerArgs args = GoldenRouteArgs(r, Quoted(data), Quoted(out), Quoted(script));
+  EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
+
+  PlayedRoute played;
+  played.report = ReadReport(out / "report.txt");
+  for (const auto& [frame, text] : ReadMessages(out / "messages.txt"))
+    played.messages.push_back(text);
+  CheckGoldens(out, set, r.goldens, r.script);
+  return played;
+}
