@@ -8,13 +8,15 @@
 #   shop      the shop, workshop, catalog, information and item-use screens (tests/e2e/shop-*.txt;
 #             the routes' reports are still checked)
 #   driving   the timed lap of the test track (tests/e2e/driving-lap.txt)
+#   cave      the cave's floors, the dark room and the fall on the embers (tests/e2e/cave-*.txt;
+#             the routes' reports are still checked)
 # It builds the end-to-end tests and runs the set's golden test with PELTO_REGENERATE_GOLDENS=1,
 # which writes the saved frames over the goldens; look at each new PNG before committing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 battle|menu|shop|driving [BUILD_DIR]" >&2
+  echo "usage: $0 battle|menu|shop|driving|cave [BUILD_DIR]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
@@ -25,6 +27,7 @@ case "$set_name" in
   menu) filter='MenuRouteTest.EveryScreenDrawsItsGoldenFrame' ;;
   shop) filter='ShopRouteTest.*' ;;
   driving) filter='DrivingLapTest.*' ;;
+  cave) filter='CaveRouteTest.*' ;;
   *) usage ;;
 esac
 
