@@ -7,6 +7,7 @@
 #include <string>
 
 #include "demo/DemoBattle.h"
+#include "demo/DemoCave.h"
 #include "demo/DemoDriving.h"
 #include "demo/DemoEffects.h"
 #include "demo/DemoField.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!demo::WriteDemoImages(dir, error) || !demo::WriteDemoSounds(dir, error) ||
       !demo::WriteDemoTables(dir, error) || !demo::WriteDemoField(dir, error) ||
+      !demo::WriteDemoCave(dir, error) ||
       !demo::WriteDemoSaves(dir, error) || !demo::WriteDemoTitle(dir, error) ||
       !demo::WriteDemoBattle(dir, error) || !demo::WriteDemoEffects(dir, error) ||
       !demo::WriteDemoDriving(dir, error) || !demo::WriteDemoRuins(dir, error)) {

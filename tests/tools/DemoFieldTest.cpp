@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../frame/GameFixture.h"
+#include "demo/DemoCave.h"
 #include "demo/DemoField.h"
 #include "demo/DemoRuins.h"
 #include "demo/DemoScripts.h"
@@ -29,14 +30,9 @@ class DemoFieldTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ASSERT_EQ(KitInit(), 0);
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoTables(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoField(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoRuins(root_, error)) << error;
-    fieldMap = *std::make_unique<FieldMap>();
-    gameData.LoadDatabase();
-    fieldMap.LoadAssets();
+    ASSERT_NO_FATAL_FAILURE(
+        LoadWrittenData({demo::WriteDemoTables, demo::WriteDemoField, demo::WriteDemoCave,
+                         demo::WriteDemoRuins}));
   }
 
   // The cells a walker reaches from (x, y) over cells the wall map leaves free; -1 when the
@@ -174,8 +170,10 @@ TEST_F(DemoFieldTest, EveryEventThePagesNameIsInTheScript) {
 // no door leaves the party inside a wall or on a map that is not there.
 TEST_F(DemoFieldTest, EveryMapChangeLandsOnAFreeCellOfAMapThatLoads) {
   int changes = 0;
-  for (const char* source : {demo::DemoHouseScriptSource(), demo::DemoMeadowScriptSource(),
-                             demo::DemoRuinsCourtScriptSource(), demo::DemoRuinsHallScriptSource()}) {
+  for (const char* source :
+       {demo::DemoHouseScriptSource(), demo::DemoMeadowScriptSource(),
+        demo::DemoCaveScriptSource(), demo::DemoDarkRoomScriptSource(),
+        demo::DemoRuinsCourtScriptSource(), demo::DemoRuinsHallScriptSource()}) {
     const encoders::ScriptAssembly script = encoders::AssembleScript(source);
     ASSERT_TRUE(script.ok());
     std::istringstream lines(script.plain);
@@ -190,7 +188,8 @@ TEST_F(DemoFieldTest, EveryMapChangeLandsOnAFreeCellOfAMapThatLoads) {
       EXPECT_EQ(fieldMap.wallMap[y * kMapSide + x], 0);
     }
   }
-  EXPECT_EQ(changes, 6) << "the house's door and the meadow's, the archway, the ruins' doorways";
+  EXPECT_EQ(changes, 10) << "the house's door and the meadow's, the cave mouth, the cave's two "
+                            "doors and the dark room's, the archway, the ruins' doorways";
 }
 
 // The archway into the ruins is drawn on the upper layer: the lower layer, which walls the cell

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoCave.h"
 #include "encoders/PngWriter.h"
 
 namespace demo {
@@ -332,14 +333,17 @@ std::vector<EnemyTableRow> DemoEnemies() {
 
 bool WriteDemoTables(const fs::path& dataDir, std::string& error) {
   std::string items, mapNames, enemies, parties, recipes;
+  const std::vector<encoders::MapNameRow> maps = {
+      {33, "demo33.map", "デモのまち"},
+      {34, "demo34.map", "デモのもり"},
+      {kDemoCaveMap, kDemoCaveFile, "デモのどうくつ"},
+      {kDemoDarkRoomMap, kDemoDarkRoomFile, "くらいへや"},
+      {36, "demo36.map", "いせきのにわ"},
+      {39, "demo39.map", "いせきのおく"},
+      {59, "demo59.map", "テストコース"},
+  };
   if (!encoders::ItemTableText(DemoItems(), items, &error) ||
-      !encoders::MapNameTableText(
-          {{33, "demo33.map", "デモのまち"},
-           {34, "demo34.map", "デモのもり"},
-           {36, "demo36.map", "いせきのにわ"},
-           {39, "demo39.map", "いせきのおく"},
-           {59, "demo59.map", "テストコース"}},
-          mapNames, &error) ||
+      !encoders::MapNameTableText(maps, mapNames, &error) ||
       !encoders::EnemyTableText(DemoEnemies(), enemies, &error) ||
       // Random battles on the meadow only: the house's row stays empty.
       !encoders::EnemyPartyTableText({{34, {1, 2, 3}}}, parties, &error) ||
