@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFiles.h"
 #include "GoldenRoute.h"
 #include "RunnerHarness.h"
 #include "demo/DemoCave.h"
@@ -50,11 +51,6 @@ constexpr const char kRefusal[] = "ESPレベルが＿たりません。";
 constexpr const char kWipedOut[] = "ちからつきた…";
 
 // ---- the cave as the runner plays it ----
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  const std::string bytes = ReadText(path);
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
 
 struct CaveWorld {
   std::unique_ptr<saveimage::Contents> slot = std::make_unique<saveimage::Contents>();
@@ -105,27 +101,21 @@ struct CaveWorld {
 // Reads what the runner will play from the data folder: the cave slot's file, the cave's coded
 // map file, the tile definitions it names and its coded event script.
 void ReadCaveWorld(const fs::path& data, CaveWorld& world) {
-  char slot[32];
-  std::snprintf(slot, sizeof slot, "data%02d.dat.ico", demo::kCaveSlot);
-  const std::vector<uint8_t> save = ReadFile(data / "save" / slot);
-  ASSERT_EQ(saveimage::ReadSlotFile(save.data(), save.size(), *world.slot),
-            saveimage::ReadResult::kGood);
+  ASSERT_TRUE(ReadSaveSlot(data, demo::kCaveSlot, *world.slot));
 
-  const std::vector<uint8_t> coded = ReadFile(data / "map" / demo::kDemoCaveFile);
+  const std::vector<uint8_t> coded = ReadFileBytes(data / "map" / demo::kDemoCaveFile);
   std::vector<uint8_t> map;
   ASSERT_EQ(DictionaryCodec::DecodeBuffer(coded.data(), coded.size(), map), DictionaryCodec::kDone);
   ASSERT_TRUE(MapFile::ReadMap(map.data(), map.size(),
                                {world.layers.get(), &world.header, world.records.data(),
                                 &world.strings}));
 
-  const std::vector<uint8_t> tiles = ReadFile(data / "map" / world.strings.tileDefFile);
+  const std::vector<uint8_t> tiles = ReadFileBytes(data / "map" / world.strings.tileDefFile);
   char tileset[kTilesetNameBytes];
   ASSERT_TRUE(MapFile::ReadTileDefs(tiles.data(), tiles.size(), tileset, world.tiles.data()));
 
-  std::vector<uint8_t> script = ReadFile(data / "map" / world.strings.scriptFile);
-  ASSERT_FALSE(script.empty());
-  XorBytes(script.data(), script.size());
-  world.script.assign(script.begin(), script.end());
+  world.script = ReadMapScript(data, demo::kDemoCaveMap);
+  ASSERT_FALSE(world.script.empty());
 }
 
 // Leader switches from one character to another with the whole party present: L steps through

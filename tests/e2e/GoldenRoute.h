@@ -33,24 +33,44 @@ inline RunnerArgs GoldenRouteArgs(const GoldenRoute& r, const std::string& data,
                     .extra = r.options};
 }
 
-// Plays the route on the data folder into the output folder, checks that its script starts
-// with the command the test plays and that the runner succeeds, and compares its frames with
-// the goldens of `set`.
-inline Played PlayGoldenRoute(const GoldenRoute& r, const std::filesystem::path& data,
-                                   const std::filesystem::path& out, const std::string& set) {
-  const std::filesystem::path script = GoldenDir(set).parent_path().parent_path() / r.script;
-  const std::string replay =
-      "#   pelto_headless " + RunnerArguments(GoldenRouteArgs(r, "DATA", "OUT", r.script));
-  EXPECT_NE(ReadText(script).find(replay + "\n"), std::string::npos)
-      << r.script << " does not start with the command the test plays:\n" << replay;
+// The route's key script, beside the goldens' folder.
+inline std::filesystem::path RouteScript(const GoldenRoute& r) {
+  return std::filesystem::path(PELTO_DEMO_ROUTE).parent_path() / r.script;
+}
 
-  const RunnerArgs args = GoldenRouteArgs(r, Quoted(data), Quoted(out), Quoted(script));
-  EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
-
+// What the runner left in `out`: its report and the texts the message box showed.
+inline Played ReadPlayed(const std::filesystem::path& out) {
   Played played;
   played.report = ReadReport(out / "report.txt");
   for (const auto& [frame, text] : ReadMessages(out / "messages.txt"))
     played.messages.push_back(text);
+  return played;
+}
+
+// Plays the route on the data folder into the output folder, checks that its script starts
+// with the command the test plays and that the runner succeeds, and compares its frames with
+// the goldens of `set`.
+inline Played PlayGoldenRoute(const GoldenRoute& r, const std::filesystem::path& data,
+                              const std::filesystem::path& out, const std::string& set) {
+  const std::string replay =
+      "#   pelto_headless " + RunnerArguments(GoldenRouteArgs(r, "DATA", "OUT", r.script));
+  EXPECT_NE(ReadText(RouteScript(r)).find(replay + "\n"), std::string::npos)
+      << r.script << " does not start with the command the test plays:\n" << replay;
+
+  const RunnerArgs args = GoldenRouteArgs(r, Quoted(data), Quoted(out), Quoted(RouteScript(r)));
+  EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
+  const Played played = ReadPlayed(out);
   CheckGoldens(out, set, r.goldens, r.script);
   return played;
+}
+
+// Plays only the first `frames` frames of the route, saving none: its report and messages at
+// that point of the route.
+inline Played PlayRouteCut(const GoldenRoute& r, int frames, const std::filesystem::path& data,
+                           const std::filesystem::path& out) {
+  RunnerArgs args = GoldenRouteArgs(r, Quoted(data), Quoted(out), Quoted(RouteScript(r)));
+  args.frames = frames;
+  args.saves = args.out = "";
+  EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
+  return ReadPlayed(out);
 }
