@@ -11,6 +11,8 @@
 #   ruins     the ruins' events, the ending and the jukebox (tests/e2e/ruins-*.txt)
 #   jump      the jump researcher's items used from the menu and a JUMP point registered and
 #             teleported to (tests/e2e/jump-*.txt; the routes' reports are still checked)
+#   cave      the cave's floors, the dark room and the fall on the embers (tests/e2e/cave-*.txt;
+#             the routes' reports are still checked)
 #   arena     the arena's fights, doors and flight (tests/e2e/arena-*.txt; the routes' reports and
 #             texts are still checked)
 # It builds the end-to-end tests and runs the set's golden test with PELTO_REGENERATE_GOLDENS=1,
@@ -19,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 battle|menu|shop|driving|ruins|jump|arena [BUILD_DIR]" >&2
+  echo "usage: $0 battle|menu|shop|driving|ruins|jump|cave|arena [BUILD_DIR]" >&2
   exit 2
 }
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
@@ -32,6 +34,7 @@ case "$set_name" in
   driving) filter='DrivingLapTest.*' ;;
   ruins) filter='RuinsRouteTest.*' ;;
   jump) filter='JumpRouteTest.*' ;;
+  cave) filter='CaveRouteTest.*' ;;
   arena) filter='ArenaRouteTest.*' ;;
   *) usage ;;
 esac

@@ -8,6 +8,7 @@
 
 #include "demo/DemoArena.h"
 #include "demo/DemoBattle.h"
+#include "demo/DemoCave.h"
 #include "demo/DemoDriving.h"
 #include "demo/DemoEffects.h"
 #include "demo/DemoField.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!demo::WriteDemoImages(dir, error) || !demo::WriteDemoSounds(dir, error) ||
       !demo::WriteDemoTables(dir, error) || !demo::WriteDemoField(dir, error) ||
+      !demo::WriteDemoCave(dir, error) ||
       !demo::WriteDemoSaves(dir, error) || !demo::WriteDemoTitle(dir, error) ||
       !demo::WriteDemoBattle(dir, error) || !demo::WriteDemoEffects(dir, error) ||
       !demo::WriteDemoDriving(dir, error) || !demo::WriteDemoRuins(dir, error) ||

@@ -4,7 +4,7 @@
 //
 //   pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12] [--out DIR]
 //                  [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]] [--flags N,...]
-//                  [--items ID,...] [--entries E,...] [--messages FILE]
+//                  [--items ID,...] [--entries E,...] [--messages FILE] [--sounds N,...]
 //                  [--battle-messages FILE]
 //
 // --warp starts on the field of that map instead of the title; --flags adds the state of
@@ -13,17 +13,17 @@
 // writes every text a message window or notice opened with, one a line as UTF-8 after the
 // index of the first frame it presents (line breaks of the text stay the full-width yen sign);
 // --battle-messages the same for each new text of the battle's message window, as it stands
-// when a frame is presented.
+// when a frame is presented; --sounds adds how many times each sound effect was played.
 //
 // The report names the scene and the state of each scene's machine, the party with every
-// member's HP, the player's place on the field, and the battle: battleState, enemyCount and
-// round of the battle last started and its first strike (1 the party's, -1 an ambush; left
-// as they were once it is over), the game's counters of battles ended, escapes and
-// wipe-outs, the party's cash and the count of each of the twenty materials, so that a route
-// through the shops can be checked by what it bought, sold, mended, used or concocted; the
-// song playing, the title's jukebox number and first menu word, the ID cards, the endings
-// seen, the radar's recorded points and the on-screen prints. member0Attack and jumpCount
-// show what the menu's items raise.
+// member's HP, the player's place on the field with the field's flag word, and the battle:
+// battleState, enemyCount and round of the battle last started and its first strike (1 the
+// party's, -1 an ambush; left as they were once it is over), the game's counters of battles
+// ended, escapes and wipe-outs, the party's cash and the count of each of the twenty
+// materials, so that a route through the shops can be checked by what it bought, sold,
+// mended, used or concocted; the song playing, the title's jukebox number and first menu
+// word, the ID cards, the endings seen, the radar's recorded points and the on-screen prints;
+// member0Attack and jumpCount show what the menu's items raise; then the options' keys.
 //
 // The script has one line per frame (see ParseInputScript); it is padded with frames where
 // nothing is pressed up to N frames, after which the window counts as closed.
@@ -54,18 +54,19 @@ int Usage() {
                "usage: pelto_headless DATA_DIR [--frames N] [--script FILE] [--save 0,5,12]"
                " [--out DIR] [--report FILE] [--audio FILE.wav] [--warp MAP,X,Y[,DIR]]"
                " [--flags N,...] [--items ID,...] [--entries E,...] [--messages FILE]"
-               " [--battle-messages FILE]\n"
+               " [--sounds N,...] [--battle-messages FILE]\n"
                "The report (standard output, or the --report file) is one \"key value\" a line:"
                " result scene titleState frames presented quit menuState menuLayout party"
                " member0Hp member0MaxHp member1Hp member2Hp member3Hp map playerX playerY"
-               " playerDir steps battles eventRunning eventNumber battleState enemyCount round"
-               " firstStrike battleCount escapeCount wipeOutCount cash drivingTimedState"
+               " playerDir steps flagWord battles eventRunning eventNumber battleState enemyCount"
+               " round firstStrike battleCount escapeCount wipeOutCount cash drivingTimedState"
                " drivingTimerFrames, member0Attack (its effective attack), jumpCount,"
                " materialK (the count of material K)"
                " for K 0-19, song jukeboxNumber restartLabel idCards clearCount passageMarkers"
                " fruitTreeMarkers screenPrints, then flagN for each --flags N (0-32767), itemCountID (inventory"
                " entries 0-63 that hold the item) for each --items ID (0-779), entryValueE (the"
-               " value of inventory entry E) for each --entries E (0-63) and audio_frames with"
+               " value of inventory entry E) for each --entries E (0-63), soundN (the times"
+               " sound effect N was played) for each --sounds N (0-255) and audio_frames with"
                " --audio.\n");
   return 2;
 }
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
   if (!std::filesystem::is_directory(dataDir, ec)) return Usage();
   long frames = 600;
   std::set<int> save;
-  std::vector<int> warp, flags, items, entries;
+  std::vector<int> warp, flags, items, entries, sounds;
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
       if (!ParseIntList(value, 0, GameData::kItems - 1, items)) return Usage();
     } else if (arg == "--entries") {
       if (!ParseIntList(value, 0, GameData::kUsedInventory - 1, entries)) return Usage();
+    } else if (arg == "--sounds") {
+      if (!ParseIntList(value, 0, SoundEffectBank::kMaxEffects - 1, sounds)) return Usage();
     } else if (arg == "--out") {
       outDir = value;
     } else if (arg == "--report") {
@@ -253,6 +256,8 @@ int main(int argc, char** argv) {
                << kit::Cp932ToUtf8(TextRenderer::GlyphCodesToText(codes)) << '\n';
     };
   }
+  std::vector<long> played(SoundEffectBank::kMaxEffects, 0);
+  SoundEffectBank::playedHook = [&](int n) { ++played[static_cast<size_t>(n)]; };
   kit::SetBackend(&backend);
   SetDataRoot(dataDir.c_str());
   ReloadConstructorFiles();
@@ -261,6 +266,7 @@ int main(int argc, char** argv) {
   const int result = GameMain(warp.empty() ? nullptr : WarpToFirstScene);
   const bool audioFailed = !audioPath.empty() && !audio.Close();
   NoticeBox::openedHook = nullptr;
+  SoundEffectBank::playedHook = nullptr;
   messages.close();
   battleMessages.close();
   const bool messagesFailed = (!messagesPath.empty() && messages.fail()) ||
@@ -291,6 +297,9 @@ int main(int argc, char** argv) {
          << "playerY " << player.cellY << "\n"
          << "playerDir " << player.direction << "\n"
          << "steps " << gameData.steps() << "\n"
+         // Bit 0 JUMP registration allowed (an open map, or a ring of light underfoot), bit 1
+         // teleporting forbidden, bit 2 running allowed.
+         << "flagWord " << gameData.flagWord() << "\n"
          << "battles " << battleScene.battlesStarted << "\n"
          << "eventRunning " << static_cast<int>(eventScript.running) << "\n"
          << "eventNumber " << eventScript.eventNumber << "\n";
@@ -334,6 +343,7 @@ int main(int argc, char** argv) {
            << "\n";
   }
   for (int e : entries) report << "entryValue" << e << " " << gameData.inventory[e].value << "\n";
+  for (int n : sounds) report << "sound" << n << " " << played[static_cast<size_t>(n)] << "\n";
   if (!audioPath.empty()) report << "audio_frames " << audio.Frames() << "\n";
   if (reportPath.empty()) {
     std::fputs(report.str().c_str(), stdout);

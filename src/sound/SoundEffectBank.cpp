@@ -30,6 +30,7 @@ int SoundEffectBank::Play(int n) {
   // Effect numbers come from items, battles and scripts: one beyond the name table plays
   // nothing and takes no slot.
   if (n >= kMaxEffects) return -1;
+  if (playedHook) playedHook(n);
   const int slots = slotCount < kMaxSlots ? slotCount : kMaxSlots;
   int slot = -1;
   for (int i = 0; i < slots; ++i)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class SoundEffectBank {
  public:
@@ -30,4 +31,7 @@ class SoundEffectBank {
   int32_t slotEffect[kMaxSlots];
   int32_t nextVictim = kPinnedSlots;
   char effectNames[kMaxEffects][kNameBytes] = {};
+  // Told of every effect number Play takes (0 to kMaxEffects - 1), for an observer such as a
+  // log of the run; nothing is told while it is empty, as in the game.
+  static inline std::function<void(int n)> playedHook;
 };

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "DemoFiles.h"
-#include "RouteReplay.h"
+#include "GoldenRoute.h"
 #include "RunnerHarness.h"
 #include "demo/DemoArena.h"
 #include "gamedata/DatabaseRecords.h"
@@ -151,9 +151,9 @@ void ReadArenaWorld(const fs::path& data, ArenaWorld& world) {
 
 // ---- the routes ----
 
-constexpr const char* kFlags = "350,351,352";
+constexpr const char* kFlags = " --flags 350,351,352";
 
-const Route kChampion{
+const GoldenRoute kChampion{
     "arena-champion.txt",
     605,
     {{192, "champion-blow-back.png", "the hammer's blow thrown back: Ken's number, the line"},
@@ -161,22 +161,22 @@ const Route kChampion{
      {445, "champion-mirror.png", "the mirror's rings round the middle of the screen"},
      {547, "champion-esp-back.png", "the ball turned back: Miho's number, the line"},
      {570, "champion-storm.png", "the storm's cloud over the shaken party"}},
-    "", "", kFlags, true};
-const Route kLizard{
+    kFlags, true};
+const GoldenRoute kLizard{
     "arena-lizard.txt",
     420,
     {{186, "lizard-first-strike.png", "the first strike's line over the lizard"},
      {222, "lizard-extra-hit.png", "\"おまけ！\" and the extra hit's white burst"},
      {330, "lizard-grows-back.png", "the lizard's green number while its tail hits Ken"}},
-    "", "", kFlags, true};
-const Route kBull{
+    kFlags, true};
+const GoldenRoute kBull{
     "arena-bull.txt",
     380,
     {{215, "bull-ambush.png", "\"ふいうちだ！\" over the red opening"},
      {220, "bull-charge.png", "the charge: the black disc and the glow on the bull"},
      {265, "bull-blow.png", "the charge's blow: dust rising over the party"}},
-    "", "", kFlags, true};
-const Route kScarecrow{
+    kFlags, true};
+const GoldenRoute kScarecrow{
     "arena-scarecrow.txt",
     689,
     {{206, "esp-spark.png", "the spark's yellow pieces on the scarecrow"},
@@ -187,15 +187,15 @@ const Route kScarecrow{
      {577, "esp-meteor.png", "the meteor striking the scarecrow"},
      {621, "esp-ball.png", "the ball bounced off the scarecrow, fading"},
      {662, "esp-tidal-wave.png", "the tidal wave's crests rolling over the enemies"}},
-    "", "", kFlags, true};
-const Route kFlight{
+    kFlags, true};
+const GoldenRoute kFlight{
     "arena-flight.txt",
     471,
     {{210, "flight-meadow-door.png", "the meadow, the arena's door in its south trees"},
      {366, "flight-coach.png", "the coach's offer in the arena"},
      {445, "flight-teleport.png", "the teleport over Ken's panel, the chicks"},
      {459, "flight-fled.png", "the flight's line, every panel empty"}},
-    "", "", kFlags, true};
+    kFlags, true};
 
 // Where the battle showed a line that starts with the text, from `from` on; -1 when it did not.
 long Line(const Played& p, const std::string& start, long from = 0) {
@@ -217,7 +217,9 @@ class ArenaRouteTest : public RunnerFolderTest {
     ASSERT_NO_FATAL_FAILURE(ReadArenaWorld(dir_ / "data", world_));
   }
 
-  Played Play(const Route& r) { return PlayOnce(r, dir_ / "data", dir_ / "out", "arena"); }
+  Played Play(const GoldenRoute& r) {
+    return PlayGoldenRoute(r, dir_ / "data", dir_ / "out", "arena");
+  }
 
   // The line of an action aimed at one combatant, as the battle announces it.
   std::string Aimed(const std::string& who, int32_t row, const std::string& at) const {

@@ -116,6 +116,7 @@ TEST_F(RunnerTest, BadCommandLinesAreRefusedWithTheUsage) {
       {"an item list with a gap", data + " --items 1,,2"},
       {"an inventory entry beyond 63", data + " --entries 64"},
       {"an entry that is not a number", data + " --entries 2x"},
+      {"a sound effect beyond 255", data + " --sounds 5,256"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,7 +170,8 @@ TEST_F(RunnerTest, WarpStartsOnTheFieldOfTheDemoMap) {
 
 TEST_F(RunnerTest, TheUsageNamesEveryReportKeyAndTheBattleKeysStartAtZero) {
   std::map<std::string, long> report = Run(
-      "", 3, "0", " --flags 7 --items 5 --entries 9 --audio '" + (dir_ / "run.wav").string() + "'");
+      "", 3, "0",
+      " --flags 7 --items 5 --entries 9 --sounds 5 --audio '" + (dir_ / "run.wav").string() + "'");
   EXPECT_EQ(exitCode_, 0);
   const std::string err = (dir_ / "usage.txt").string();
   std::system(("'" + std::string(PELTO_HEADLESS_RUNNER) + "' --help 2>'" + err + "'").c_str());
@@ -197,6 +199,7 @@ TEST_F(RunnerTest, TheUsageNamesEveryReportKeyAndTheBattleKeysStartAtZero) {
   } patterns[] = {{"flag", "flagN", 1},
                   {"itemCount", "itemCountID", 1},
                   {"entryValue", "entryValueE", 1},
+                  {"sound", "soundN", 1},
                   {"material", "materialK", 20}};
   std::set<std::string> numbered;
   for (const auto& p : patterns) {
@@ -210,7 +213,8 @@ TEST_F(RunnerTest, TheUsageNamesEveryReportKeyAndTheBattleKeysStartAtZero) {
       }
     EXPECT_EQ(keys, p.keys);
   }
-  for (const char* key : {"flag7", "itemCount5", "entryValue9", "material0", "material19"})
+  for (const char* key :
+       {"flag7", "itemCount5", "entryValue9", "sound5", "material0", "material19"})
     EXPECT_EQ(numbered.count(key), 1u) << key;
   for (const auto& [key, value] : report) {
     if (numbered.count(key)) continue;

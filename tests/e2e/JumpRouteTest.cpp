@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "DemoFiles.h"
-#include "RouteReplay.h"
+#include "GoldenRoute.h"
 #include "RunnerHarness.h"
 #include "demo/DemoField.h"
 #include "demo/DemoScripts.h"
@@ -91,7 +91,7 @@ int64_t EffectiveAttack(const MeadowWorld& w, int m) {
   return attack;
 }
 
-const Route kItems{"jump-items.txt",
+const GoldenRoute kItems{"jump-items.txt",
                    878,
                    {{352, "feather-given.png", "the feather received, the researcher above"},
                     {484, "nut-used.png", "the nut on the first member: his attack rises"},
@@ -100,10 +100,8 @@ const Route kItems{"jump-items.txt",
                     {709, "feather-used.png", "the feather on the second: the JUMP count rises"},
                     {774, "attack-raised.png", "the first member's stats: attack 5 + 3"},
                     {829, "jump-rows.png", "the JUMP list: the house and two free rows"}},
-                   "91,92,93",
-                   "4",
-                   "370,371,372"};
-const Route kTeleport{"jump-teleport.txt",
+                   " --flags 370,371,372 --items 91,92,93 --entries 4"};
+const GoldenRoute kTeleport{"jump-teleport.txt",
                       760,
                       {{352, "registered.png", "the notice: the second row registered"},
                        {390, "meadow-listed.png", "the modes again, the meadow in the list"},
@@ -111,9 +109,7 @@ const Route kTeleport{"jump-teleport.txt",
                        {668, "house-refused.png", "the refusal's shake"},
                        {699, "house-list.png", "the house's list, the hand on the meadow"},
                        {760, "teleported.png", "the meadow at the registered cell"}},
-                      "",
-                      "",
-                      "300"};
+                      " --flags 300"};
 
 class JumpRouteTest : public RunnerFolderTest {
  protected:
@@ -129,7 +125,9 @@ class JumpRouteTest : public RunnerFolderTest {
     ASSERT_EQ(world_.Counter(GameData::kCurrentMap), demo::kDemoMeadowMap);
   }
 
-  Played Play(const Route& r) { return PlayOnce(r, dir_ / "data", dir_ / "out", "jump"); }
+  Played Play(const GoldenRoute& r) {
+    return PlayGoldenRoute(r, dir_ / "data", dir_ / "out", "jump");
+  }
 
   MeadowWorld world_;
 };

@@ -20,10 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "GoldenFrames.h"
-#include "RunnerHarness.h"
+#include "DemoFiles.h"
+#include "GoldenRoute.h"
 #include "demo/DemoSaves.h"
-#include "frame/XorCopyFile.h"
 #include "gamedata/GameData.h"
 #include "gamedata/SaveImage.h"
 
@@ -31,22 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kE2eDir = fs::path(PELTO_DEMO_ROUTE).parent_path();
-
 constexpr long kFieldScene = 0, kTitleScene = 3;
 constexpr long kLogoState = 0, kMenuState = 1, kJukeboxState = 3;
-constexpr int kMeadowMap = 34, kHallMap = 39;
+constexpr int kMeadowMap = 34, kCourtMap = 36, kHallMap = 39;
 constexpr long kTitleSong = 14;
 
-struct Route {
-  const char* script;
-  int frames;
-  std::vector<GoldenFrame> goldens;
-  const char* flags;  // --flags
-};
-
 // Saved frames are numbered as the runner presents them: the script frame plus 4.
-const Route kWalk{"ruins-walk.txt",
+const GoldenRoute kWalk{"ruins-walk.txt",
                   990,
                   {{272, "court.png", "the courtyard without a tint, the player before the shut gate"},
                    {285, "gate-refused.png", "the gate asks for the green card"},
@@ -56,34 +46,19 @@ const Route kWalk{"ruins-walk.txt",
                    {688, "radar.png", "the radar with the fig tree's mark beside the player's"},
                    {708, "gate-open.png", "the gate gone, its message"},
                    {940, "machine.png", "UNDEFINED CODE. on the screen over the machine's message"}},
-                  "303,330,331,332,333"};
-const Route kEnding{"ruins-ending.txt",
+                  " --flags 303,330,331,332,333"};
+const GoldenRoute kEnding{"ruins-ending.txt",
                     2460,
                     {{700, "ending-text.png", "the ending's text rising, cut at its window's foot"},
                      {830, "ending-circle.png", "still the ending after a circle before frame 2000"},
                      {2390, "ending-closing.png", "the closing picture faded in"},
-                     {2450, "title-restart.png", "the title's menu offering RESTART"}},
-                    ""};
-const Route kJukebox{"ruins-jukebox.txt",
+                     {2450, "title-restart.png", "the title's menu offering RESTART"}}};
+const GoldenRoute kJukebox{"ruins-jukebox.txt",
                      340,
                      {{80, "jukebox.png", "the jukebox at song 0"},
                       {110, "jukebox-3.png", "song 3 chosen"},
                       {135, "jukebox-left.png", "the logo again after cross"},
-                      {280, "jukebox-last.png", "the number held at the list's last song"}},
-                     ""};
-
-RunnerArgs RouteArgs(const Route& r, int frames, const std::string& data, const std::string& out,
-                     const std::string& script, bool saving) {
-  RunnerArgs a{.data = data,
-               .frames = frames,
-               .script = script,
-               .saves = saving ? SaveList(r.goldens) : "",
-               .out = saving ? out : "",
-               .report = out + "/report.txt",
-               .messages = out + "/messages.txt"};
-  if (*r.flags) a.extra += std::string(" --flags ") + r.flags;
-  return a;
-}
+                      {280, "jukebox-last.png", "the number held at the list's last song"}}};
 
 // The arguments of the first command line of `opcode` in a decoded script.
 std::vector<int> CommandArgs(const std::string& script, int opcode) {
@@ -106,46 +81,18 @@ class RuinsRouteTest : public RunnerFolderTest {
   // Fresh demo data for every run: the load screen remembers the slot last loaded.
   RuinsRouteTest() : RunnerFolderTest("pelto-ruins-route", Data::kDemo) {}
 
-  std::string Script(const char* file) {
-    const std::string coded = ReadText(dir_ / "data" / "map" / file);
-    std::vector<uint8_t> bytes(coded.begin(), coded.end());
-    XorBytes(bytes.data(), bytes.size());
-    return std::string(bytes.begin(), bytes.end());
-  }
-
   std::unique_ptr<saveimage::Contents> RuinsSlot() {
     auto slot = std::make_unique<saveimage::Contents>();
-    char name[32];
-    std::snprintf(name, sizeof name, "data%02d.dat.ico", demo::kRuinsSlot);
-    const std::string file = ReadText(dir_ / "data" / "save" / name);
-    EXPECT_EQ(saveimage::ReadSlotFile(reinterpret_cast<const uint8_t*>(file.data()), file.size(),
-                                      *slot),
-              saveimage::ReadResult::kGood);
+    EXPECT_TRUE(ReadSaveSlot(dir_ / "data", demo::kRuinsSlot, *slot));
     return slot;
   }
 
-  // Plays the first `frames` frames of the route; with `saving`, its goldens are checked too.
-  Played Play(const Route& r, int frames, bool saving) {
-    const fs::path script = kE2eDir / r.script;
-    if (saving) {
-      // The command at the top of the script replays exactly what the test plays.
-      const std::string replay =
-          "#   pelto_headless " + RunnerArguments(RouteArgs(r, frames, "DATA", "OUT", r.script, true));
-      EXPECT_NE(ReadText(script).find(replay + "\n"), std::string::npos)
-          << r.script << " does not start with the command the test plays:\n" << replay;
-    }
-    const fs::path out = dir_ / "out";
-    const RunnerArgs args =
-        RouteArgs(r, frames, Quoted(dir_ / "data"), Quoted(out), Quoted(script), saving);
-    EXPECT_EQ(RunRunner(args), 0) << RunnerCommand(args);
-    Played played;
-    played.report = ReadReport(out / "report.txt");
-    for (const auto& [frame, text] : ReadMessages(out / "messages.txt"))
-      played.messages.push_back(text);
-    if (saving) CheckGoldens(out, "ruins", r.goldens, r.script);
-    return played;
+  Played Play(const GoldenRoute& r) {
+    return PlayGoldenRoute(r, dir_ / "data", dir_ / "out", "ruins");
   }
-  Played Play(const Route& r) { return Play(r, r.frames, true); }
+  Played PlayCut(const GoldenRoute& r, int frames) {
+    return PlayRouteCut(r, frames, dir_ / "data", dir_ / "out");
+  }
 
   // The last song the jukebox can choose: the song list's last row (the music manager counts
   // one read more than there are rows).
@@ -158,7 +105,8 @@ class RuinsRouteTest : public RunnerFolderTest {
 };
 
 TEST_F(RuinsRouteTest, TheRuinsRefuseWithoutTheCardGiveHealAndPrintTheUndefinedCode) {
-  const std::string court = Script("demo36.scr"), hall = Script("demo39.scr");
+  const std::string court = ReadMapScript(dir_ / "data", kCourtMap),
+                    hall = ReadMapScript(dir_ / "data", kHallMap);
   const std::vector<int> fruit = CommandArgs(court, 84), gift = CommandArgs(court, 82),
                          card = CommandArgs(court, 85), gate = CommandArgs(court, 101),
                          hallSong = CommandArgs(hall, 61);
@@ -261,12 +209,12 @@ TEST_F(RuinsRouteTest, TheJukeboxPlaysTheSongItsNumberNames) {
   } cuts[] = {{115, 3}, {305, last}};
   for (const auto& c : cuts) {
     SCOPED_TRACE(c.frames);
-    const Played p = Play(kJukebox, c.frames, false);
+    const Played p = PlayCut(kJukebox, c.frames);
     EXPECT_EQ(p.At("titleState"), kJukeboxState);
     EXPECT_EQ(p.At("jukeboxNumber"), c.number);
     EXPECT_EQ(p.At("song"), c.number);
   }
-  const Played opened = Play(kJukebox, 85, false);
+  const Played opened = PlayCut(kJukebox, 85);
   EXPECT_EQ(opened.At("titleState"), kJukeboxState);
   EXPECT_EQ(opened.At("song"), -1) << "silence until a song is chosen";
 }

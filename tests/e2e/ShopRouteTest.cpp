@@ -24,8 +24,7 @@
 #include <vector>
 
 #include "DemoFiles.h"
-#include "GoldenFrames.h"
-#include "RouteReplay.h"
+#include "GoldenRoute.h"
 #include "RunnerHarness.h"
 #include "demo/DemoSaves.h"
 #include "demo/DemoTables.h"
@@ -138,45 +137,45 @@ int64_t MendingPrice(int32_t id, const ItemRow& row, int32_t value) {
 
 // ---- the routes ----
 
-const Route kBuying{"shop-buy.txt",
-                    394,
-                    {{260, "shop.png", "the shop menu on \"かいたい\" over the wares and prices"},
-                     {292, "buy-confirm.png", "the bat picked: its confirmation, cash 4321"},
-                     {340, "buy-too-dear.png", "the bracelet's notice over the list, cash 4021"}},
-                    "121,290",
-                    "13"};
-const Route kSelling{"shop-sell.txt",
-                     350,
-                     {{296, "sell-confirm.png", "the pipe picked for its price of 600"},
-                      {317, "sold.png", "the sell list without the pipe, cash 4921"}},
-                     "133",
-                     "2"};
-const Route kConcocting{"shop-concoct.txt",
-                        486,
-                        {{303, "concoct-result.png", "materials 0, 1, 2 make the medicine"},
-                         {324, "concoct-confirm.png", "the question over the medicine's panel"},
-                         {345, "concocted.png", "the materials left: material 1 is gone"},
-                         {464, "information.png", "the information screen"}},
-                        "1",
-                        "13"};
-const Route kRepairing{"shop-repair.txt",
-                       421,
-                       {{226, "repair-menu.png", "whose belongings: three members, the items"},
-                        {262, "repair-item-confirm.png", "the pipe's confirmation, 140R"},
-                        {320, "repair-too-dear.png", "the silver sword's notice; the pipe mended to 80"},
-                        {388, "repair-slot-confirm.png", "the bat's confirmation, 106R"},
-                        {424, "repaired.png", "the first member's slots, the bat at 60, 4075R"}},
-                       "",
-                       "2,12"};
-const Route kUsing{"shop-use.txt",
-                   489,
-                   {{198, "use-target.png", "the medicine's target choice on the first member"},
-                    {220, "use-message.png", "\"HPかいふく!\", the first member at 72 of 77"},
-                    {354, "catalog.png", "the catalog on its own item, its own help line"},
-                    {375, "catalog-all.png", "the catalog with the unseen items dimmed"},
-                    {432, "area-map.png", "the area map"}},
-                   "1,40,41",
-                   "0,10,11"};
+const GoldenRoute kBuying{
+    "shop-buy.txt",
+    394,
+    {{260, "shop.png", "the shop menu on \"かいたい\" over the wares and prices"},
+     {292, "buy-confirm.png", "the bat picked: its confirmation, cash 4321"},
+     {340, "buy-too-dear.png", "the bracelet's notice over the list, cash 4021"}},
+    " --items 121,290 --entries 13"};
+const GoldenRoute kSelling{
+    "shop-sell.txt",
+    350,
+    {{296, "sell-confirm.png", "the pipe picked for its price of 600"},
+     {317, "sold.png", "the sell list without the pipe, cash 4921"}},
+    " --items 133 --entries 2"};
+const GoldenRoute kConcocting{
+    "shop-concoct.txt",
+    486,
+    {{303, "concoct-result.png", "materials 0, 1, 2 make the medicine"},
+     {324, "concoct-confirm.png", "the question over the medicine's panel"},
+     {345, "concocted.png", "the materials left: material 1 is gone"},
+     {464, "information.png", "the information screen"}},
+    " --items 1 --entries 13"};
+const GoldenRoute kRepairing{
+    "shop-repair.txt",
+    421,
+    {{226, "repair-menu.png", "whose belongings: three members, the items"},
+     {262, "repair-item-confirm.png", "the pipe's confirmation, 140R"},
+     {320, "repair-too-dear.png", "the silver sword's notice; the pipe mended to 80"},
+     {388, "repair-slot-confirm.png", "the bat's confirmation, 106R"},
+     {424, "repaired.png", "the first member's slots, the bat at 60, 4075R"}},
+    " --entries 2,12"};
+const GoldenRoute kUsing{
+    "shop-use.txt",
+    489,
+    {{198, "use-target.png", "the medicine's target choice on the first member"},
+     {220, "use-message.png", "\"HPかいふく!\", the first member at 72 of 77"},
+     {354, "catalog.png", "the catalog on its own item, its own help line"},
+     {375, "catalog-all.png", "the catalog with the unseen items dimmed"},
+     {432, "area-map.png", "the area map"}},
+    " --items 1,40,41 --entries 0,10,11"};
 
 class ShopRouteTest : public RunnerFolderTest {
  protected:
@@ -188,7 +187,7 @@ class ShopRouteTest : public RunnerFolderTest {
     ReadDemoWorld(dir_ / "data", world_);
   }
 
-  Played Play(const Route& r) { return PlayOnce(r, dir_ / "data", dir_ / "out", "shop"); }
+  Played Play(const GoldenRoute& r) { return PlayGoldenRoute(r, dir_ / "data", dir_ / "out", "shop"); }
 
   // Nothing the route should not touch has moved: still in the house, no battle, the party
   // of the slot.

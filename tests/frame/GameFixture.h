@@ -191,6 +191,17 @@ class GameTest : public ::testing::Test {
   static void StopEffect(int effect) {
     if (const int slot = SlotOf(effect); slot >= 0) StopSoundHandle(soundEffectBank.slotHandle[slot]);
   }
+  // Starts the kit, writes data into the folder with each writer (the demo's, say), then loads
+  // the database and the field's pictures from it, as start-up does, into a fresh field.
+  using DataWriter = bool (*)(const std::filesystem::path& dir, std::string& error);
+  void LoadWrittenData(std::initializer_list<DataWriter> writers) {
+    ASSERT_EQ(KitInit(), 0);
+    std::string error;
+    for (const DataWriter write : writers) ASSERT_TRUE(write(root_, error)) << error;
+    fieldMap = *std::make_unique<FieldMap>();
+    gameData.LoadDatabase();
+    fieldMap.LoadAssets();
+  }
   // The field, the flags, the game data and the script text as a fresh program has them.
   static void FreshGameState() {
     fieldMap = *std::make_unique<FieldMap>();

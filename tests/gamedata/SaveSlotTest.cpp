@@ -454,15 +454,18 @@ TEST(DemoSavesTest, TheDemoSlotsStartOnTheTwoDemoMapsAndTheirSummariesMatch) {
     EXPECT_EQ(ReadSlotSummaryRecords(f, summaries, 16), 16u);
     std::fclose(f);
   }
-  const int maps[demo::kDemoSlots] = {33, 34, 33, 37, 0, 34};
+  const int maps[] = {33, 34, 33, 37, 34, 34};
+  static_assert(std::size(maps) == demo::kDemoSlots);
   for (int n = 0; n < demo::kDemoSlots; ++n) {
     SCOPED_TRACE(n);
-    if (!demo::DemoSlotMade(n)) {
-      EXPECT_FALSE(std::filesystem::exists(folder.Host("save/data0" + std::to_string(n) + ".dat.ico")));
+    const std::string path = folder.Host("save/data0" + std::to_string(n) + ".dat.ico");
+    EXPECT_EQ(demo::DemoSlotUsed(n), maps[n] != -1);
+    if (maps[n] == -1) {
+      EXPECT_FALSE(std::filesystem::exists(path));
       EXPECT_EQ(summaries[n].slotId, -1);
       continue;
     }
-    std::ifstream in(folder.Host("save/data0" + std::to_string(n) + ".dat.ico"), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(saveimage::ReadSlotFile(file.data(), file.size(), *c), saveimage::ReadResult::kGood);
     EXPECT_EQ(c->current, 1);

@@ -135,6 +135,25 @@ TEST_F(SoundEffectBankTest, NumbersOutsideTheTablePlayNothing) {
   EXPECT_EQ(Render(4), std::vector<int>(4, 0));
 }
 
+// An observer hears of every effect number played, also of one whose row is empty, and of
+// nothing outside the table; without an observer playing goes on as before.
+TEST_F(SoundEffectBankTest, TheObserverIsToldOfEveryEffectPlayed) {
+  WriteEffects(20, 20);
+  SoundEffectBank bank;
+  bank.Load();
+  std::vector<int> told;
+  {
+    struct Unhook {
+      ~Unhook() { SoundEffectBank::playedHook = nullptr; }
+    } unhook;
+    SoundEffectBank::playedHook = [&told](int n) { told.push_back(n); };
+    for (const int n : {3, 3, 40, 255, -1, 256, INT_MAX}) bank.Play(n);
+  }
+  EXPECT_EQ(told, (std::vector<int>{3, 3, 40, 255}));
+  EXPECT_EQ(bank.Play(5), 0);
+  EXPECT_EQ(told.size(), 4u);
+}
+
 TEST_F(SoundEffectBankTest, ARowPastTheListHoldsASilentSlot) {
   WriteEffects(20, 20);
   SoundEffectBank bank;

@@ -43,14 +43,8 @@ class DemoDrivingTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ASSERT_EQ(KitInit(), 0);
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoTables(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoField(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoDriving(root_, error)) << error;
-    fieldMap = *std::make_unique<FieldMap>();
-    gameData.LoadDatabase();
-    fieldMap.LoadAssets();
+    ASSERT_NO_FATAL_FAILURE(
+        LoadWrittenData({demo::WriteDemoTables, demo::WriteDemoField, demo::WriteDemoDriving}));
   }
 
   Pixmap Picture(const std::string& relative) const {

@@ -14,6 +14,7 @@
 
 #include "../frame/GameFixture.h"
 #include "demo/DemoArena.h"
+#include "demo/DemoCave.h"
 #include "demo/DemoField.h"
 #include "demo/DemoRuins.h"
 #include "demo/DemoScripts.h"
@@ -30,15 +31,9 @@ class DemoFieldTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    ASSERT_EQ(KitInit(), 0);
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoTables(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoField(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoRuins(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoArena(root_, error)) << error;
-    fieldMap = *std::make_unique<FieldMap>();
-    gameData.LoadDatabase();
-    fieldMap.LoadAssets();
+    ASSERT_NO_FATAL_FAILURE(
+        LoadWrittenData({demo::WriteDemoTables, demo::WriteDemoField, demo::WriteDemoCave,
+                         demo::WriteDemoRuins, demo::WriteDemoArena}));
   }
 
   // The cells a walker reaches from (x, y) over cells the wall map leaves free; -1 when the
@@ -181,6 +176,7 @@ TEST_F(DemoFieldTest, EveryMapChangeLandsOnAFreeCellOfAMapThatLoads) {
   int changes = 0;
   for (const char* source :
        {demo::DemoHouseScriptSource(), demo::DemoMeadowScriptSource(),
+        demo::DemoCaveScriptSource(), demo::DemoDarkRoomScriptSource(),
         demo::DemoRuinsCourtScriptSource(), demo::DemoRuinsHallScriptSource(),
         demo::DemoArenaScriptSource()}) {
     const encoders::ScriptAssembly script = encoders::AssembleScript(source);
@@ -197,8 +193,9 @@ TEST_F(DemoFieldTest, EveryMapChangeLandsOnAFreeCellOfAMapThatLoads) {
       EXPECT_EQ(fieldMap.wallMap[y * kMapSide + x], 0);
     }
   }
-  EXPECT_EQ(changes, 8) << "the house's door and the meadow's, the archway, the ruins' doorways, "
-                           "the arena's door and the meadow's";
+  EXPECT_EQ(changes, 12) << "the house's door and the meadow's, the cave mouth, the cave's two "
+                            "doors and the dark room's, the archway, the ruins' doorways, the "
+                            "arena's door and the meadow's";
 }
 
 // The archway into the ruins is drawn on the upper layer: the lower layer, which walls the cell

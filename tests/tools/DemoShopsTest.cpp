@@ -29,14 +29,8 @@ class DemoShopsTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     SetLogEnabled(0);
-    ASSERT_EQ(KitInit(), 0);
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoTables(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoField(root_, error)) << error;
-    ASSERT_TRUE(demo::WriteDemoSaves(root_, error)) << error;
-    fieldMap = *std::make_unique<FieldMap>();
-    gameData.LoadDatabase();
-    fieldMap.LoadAssets();
+    ASSERT_NO_FATAL_FAILURE(
+        LoadWrittenData({demo::WriteDemoTables, demo::WriteDemoField, demo::WriteDemoSaves}));
     // ○ every second frame answers every message and notice for longer than any case runs.
     std::string presses;
     for (int i = 0; i < 2000; ++i) presses += "x\n\n";

@@ -7,8 +7,8 @@
 
 #include "demo/DemoCanvas.h"
 #include "demo/DemoField.h"
+#include "demo/DemoScripts.h"
 #include "encoders/PngWriter.h"
-#include "encoders/ScriptAssembler.h"
 #include "platform/TextConv.h"
 
 namespace demo {
@@ -533,13 +533,8 @@ bool WriteDemoDriving(const fs::path& dataDir, std::string& error) {
   WritePng(car / "atmt.png", TransmissionBadges(), error, ok);
   WritePng(car / "sand.png", SandGrains(), error, ok);
   if (!ok) return false;
-  const encoders::ScriptAssembly script = encoders::AssembleScript(kTrackScript);
-  if (!script.ok() || !script.warnings.empty()) {
-    error = "demo59.scr: " + (script.ok() ? script.warnings.front() : script.errors.front());
-    return false;
-  }
   return WriteBytes(map / kDemoTrackFile, encoders::EncodeMapFile(DemoTrack()), error) &&
-         WriteBytes(map / "demo59.scr", script.coded, error);
+         WriteDemoScript(map / "demo59.scr", kTrackScript, error);
 }
 
 }  // namespace demo

@@ -2,6 +2,7 @@
 
 #include "demo/DemoArena.h"
 #include "demo/DemoCanvas.h"
+#include "demo/DemoCave.h"
 #include "demo/DemoRuins.h"
 #include "demo/DemoScripts.h"
 #include "encoders/BmpWriter.h"
@@ -61,6 +62,18 @@ void Object(int16_t* page, int16_t tile, Trigger trigger, int script) {
 
 void Door(int16_t* page, int script) { Object(page, kTileDoor, kTouch, script); }
 
+void UnseenTrigger(MapFileContents& m, int event, int x, int y, int script) {
+  int16_t* page = m.PlaceEvent(event, x, y);
+  page[EventPage::kPassThrough] = 1;
+  page[EventPage::kTrigger] = kTouch;
+  page[EventPage::kScript] = static_cast<int16_t>(script);
+  page[EventPage::kWalkDelay] = kStandsStill.delayIndex;
+  page[EventPage::kSpeed] = kStandsStill.speedIndex;
+  page[EventPage::kWalkChance] = kStandsStill.chanceIndex;
+  page[EventPage::kBoxMinX] = page[EventPage::kBoxMaxX] = static_cast<int16_t>(x);
+  page[EventPage::kBoxMinY] = page[EventPage::kBoxMaxY] = static_cast<int16_t>(y);
+}
+
 void Condition(int16_t* page, int flag) {
   page[EventPage::kConditions] = static_cast<int16_t>(flag);
 }
@@ -93,16 +106,7 @@ MapFileContents DemoHouse() {
   m.Page(2, 2)[EventPage::kHidden] = 1;
   m.Page(2, 2)[EventPage::kPassThrough] = 1;
   // 3: the plate, an unseen trigger the player steps onto.
-  int16_t* plate = m.PlaceEvent(3, 119, 135);
-  plate[EventPage::kPassThrough] = 1;
-  plate[EventPage::kTrigger] = kTouch;
-  plate[EventPage::kScript] = 4;
-  // It must never wander off its cell, as a walker with the pace fields left 0 would.
-  plate[EventPage::kWalkDelay] = kStandsStill.delayIndex;
-  plate[EventPage::kSpeed] = kStandsStill.speedIndex;
-  plate[EventPage::kWalkChance] = kStandsStill.chanceIndex;
-  plate[EventPage::kBoxMinX] = plate[EventPage::kBoxMaxX] = 119;
-  plate[EventPage::kBoxMinY] = plate[EventPage::kBoxMaxY] = 135;
+  UnseenTrigger(m, 3, 119, 135, 4);
   // 4: the shopkeeper behind the counter, spoken to across it.
   Character(m.PlaceEvent(4, 109, 126), 6, kDown, kStandsStill, 109, 126, 109, 126, kAction, 5);
   // The workshop row along the east wall: one long counter with the concoction stand, the
@@ -149,6 +153,11 @@ MapFileContents DemoMeadow() {
   Character(m.Page(7, 1), 7, kDown, kStandsStill, kJumpResearcherX, kJumpResearcherY,
             kJumpResearcherX, kJumpResearcherY, kAction, 21);
   Condition(m.Page(7, 1), kFlagEyeDropsGiven);
+  // 4: the cave mouth, cut into a tree of the west edge: the tree walls the cell, and bumping
+  // into it runs the event, which nobody sees. The mouth is drawn on the upper layer, so the
+  // area map, drawn from the lower one, still shows the tree line whole.
+  m.Tile(1, kCaveMouth.x, kCaveMouth.y) = kTileCaveMouth;
+  UnseenTrigger(m, 4, kCaveMouth.x, kCaveMouth.y, 5);
 
   Texts(m, "デモのもり", "demo34.scr");
   return m;

@@ -74,6 +74,10 @@ void Character(int16_t* page, int sprite, Direction facing, Walker walk, int box
 void Object(int16_t* page, int16_t tile, Trigger trigger, int script);
 // A door drawn as its tile, walling its cell: bumping into it starts its event.
 void Door(int16_t* page, int script);
+// An event nobody sees, started by a touch: stepped onto, or bumped into where it stands in a
+// wall. It occupies no cell, and must never wander off its own, as a walker with the pace
+// fields left 0 would.
+void UnseenTrigger(encoders::MapFileContents& m, int event, int x, int y, int script);
 void Condition(int16_t* page, int flag);
 // The tile definitions' file, the area's name and the script's file.
 void Texts(encoders::MapFileContents& m, const char* areaUtf8, const char* script);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoCave.h"
 #include "demo/DemoDriving.h"
 #include "demo/DemoField.h"
 #include "demo/DemoRuins.h"
@@ -192,6 +193,7 @@ Pixmap DemoTileset() {
   ChipOrigin(kChipTree, x, y);
   TreeChip(p, x, y);
   DrawTrackChips(p);
+  DrawCaveChips(p);
   DrawRuinsChips(p);
   return p;
 }
@@ -219,6 +221,7 @@ std::vector<TileDef> DemoTileDefs() {
   water.delayIndex = 7;  // each frame shown for 8 field frames
   for (int f = 0; f < 4; ++f) water.chips[f] = static_cast<int16_t>(kChipWater + f);
   AddTrackTileDefs(rows);
+  AddCaveTileDefs(rows);
   AddRuinsTileDefs(rows);
   return rows;
 }

@@ -211,14 +211,7 @@ void OpenChestChip(Pixmap& p, int x, int y) { ChestChip(p, x, y, true); }
 
 void PlaceRuinsArchway(MapFileContents& meadow) {
   meadow.Tile(1, kRuinsArchX, kRuinsArchY) = kTileRuinDoorway;
-  int16_t* arch = meadow.PlaceEvent(5, kRuinsArchX, kRuinsArchY);
-  arch[EventPage::kTrigger] = kTouch;
-  arch[EventPage::kScript] = 10;
-  arch[EventPage::kWalkDelay] = kStandsStill.delayIndex;
-  arch[EventPage::kSpeed] = kStandsStill.speedIndex;
-  arch[EventPage::kWalkChance] = kStandsStill.chanceIndex;
-  arch[EventPage::kBoxMinX] = arch[EventPage::kBoxMaxX] = kRuinsArchX;
-  arch[EventPage::kBoxMinY] = arch[EventPage::kBoxMaxY] = kRuinsArchY;
+  UnseenTrigger(meadow, 5, kRuinsArchX, kRuinsArchY, 10);
 }
 
 MapFileContents DemoRuinsCourt() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo/DemoArena.h"
+#include "demo/DemoCave.h"
 #include "demo/DemoField.h"
 #include "demo/DemoScripts.h"
 #include "demo/DemoTables.h"
@@ -29,21 +30,34 @@ constexpr DemoMember kMembers[] = {
 };
 
 struct DemoSlot {
-  int map, x, y;
+  int map, x, y;  // map -1: the slot holds no game
+  int members;    // present: the first ones
   int32_t playSeconds, cash;
   const char* placeUtf8;
+  const char* lineUtf8;  // the load screen's line
 };
-// A slot of map 0 is not made.
 const DemoSlot kSlots[kDemoSlots] = {
-    {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 754, 120, "デモのまち"},
-    {kDemoMeadowMap, kDemoMeadowStartX, kDemoMeadowStartY, 2 * 3600 + 5 * 60 + 31, 980,
-     "デモのもり"},
-    {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 5 * 3600 + 42 * 60 + 7, 4321,
-     "デモのまち"},
-    {kDemoArenaMap, kArenaSlotX, kArenaSlotY, 3 * 3600 + 18 * 60 + 44, 1500, "とうぎじょう"},
-    {},
-    {kDemoMeadowMap, kRuinsArchX - 1, kRuinsArchY, 3 * 3600 + 17 * 60 + 52, 640, "デモのもり"},
+    {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 2, 754, 120, "デモのまち",
+     "いえの＿なかで＿ひとやすみ。"},
+    {kDemoMeadowMap, kDemoMeadowStartX, kDemoMeadowStartY, 4, 2 * 3600 + 5 * 60 + 31, 980,
+     "デモのもり", "もりへ＿でかけた。"},
+    {kDemoHouseMap, kDemoHouseStartX, kDemoHouseStartY, 3, 5 * 3600 + 42 * 60 + 7, 4321,
+     "デモのまち", "にもつが＿いっぱいだ。"},
+    {kDemoArenaMap, kArenaSlotX, kArenaSlotY, 2, 1 * 3600 + 47 * 60 + 12, 1500, "とうぎじょう",
+     "とうぎじょうで＿うでだめし。"},
+    // Two cells east of the cave mouth: a step west, and the next bumps into it.
+    {kDemoMeadowMap, kMeadowFromCave.x + 1, kMeadowFromCave.y, 4, 3 * 3600 + 18 * 60 + 44, 640,
+     "デモのもり", "どうくつの＿まえで＿ひとやすみ。"},
+    {kDemoMeadowMap, kRuinsArchX - 1, kRuinsArchY, 3, 3 * 3600 + 17 * 60 + 52, 640, "デモのもり",
+     "いせきの＿まえに＿きた。"},
 };
+
+// The cave slot's party has walked far: each member's HP, well under the maximum. Its jump
+// member has grown: at ESP level 3 the jump reaches four cells.
+constexpr int32_t kCaveSlotHp[4] = {20, 16, 24, 12};
+constexpr int32_t kCaveSlotEspLevel[4] = {1, 3, 1, 1};
+constexpr int kCaveSlotFlags[] = {kFlagHouseGreeted, kFlagPlatePressed, kFlagGuardBeaten,
+                                  kFlagMeadowGreeted};
 
 // The stocked slot's belongings, so that every menu list and every shop has something to show:
 // equipment by member and slot (the bat worn down to 7 of its 60 uses, a cheap repair; ESPs
@@ -106,7 +120,7 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 
 }  // namespace
 
-bool DemoSlotMade(int n) { return n >= 0 && n < kDemoSlots && kSlots[n].map != 0; }
+bool DemoSlotUsed(int n) { return n >= 0 && n < kDemoSlots && kSlots[n].map != -1; }
 
 saveimage::Contents DemoSaveContents(int n) {
   const DemoSlot& s = kSlots[n];
@@ -114,13 +128,11 @@ saveimage::Contents DemoSaveContents(int n) {
   for (int m = 0; m < 4; ++m) {
     const DemoMember& d = kMembers[m];
     int32_t* v = c.members[m].ints;
-    // Slot 0 has only the first two members, slot 1 the whole party, slots 2 and 5 the first
-    // three.
-    v[PartyMember::kPresent] = m < 2 || n == 1 || ((n == kStockedSlot || n == kRuinsSlot) && m < 3);
+    v[PartyMember::kPresent] = m < s.members ? 1 : 0;
     v[PartyMember::kCharacter] = d.character;
     v[PartyMember::kSprite] = d.sprite;
-    v[PartyMember::kEspLevel] = 1;
-    v[PartyMember::kHp] = d.hp;
+    v[PartyMember::kEspLevel] = n == kCaveSlot ? kCaveSlotEspLevel[m] : 1;
+    v[PartyMember::kHp] = n == kCaveSlot ? kCaveSlotHp[m] : d.hp;
     v[PartyMember::kMaxHp] = v[PartyMember::kBaseMaxHp] = d.maxHp;
     v[PartyMember::kPp] = d.pp;
     v[PartyMember::kMaxPp] = v[PartyMember::kBaseMaxPp] = d.maxPp;
@@ -130,6 +142,8 @@ saveimage::Contents DemoSaveContents(int n) {
   c.inventory[0] = InventoryEntry{133, 10};
   c.inventory[1] = InventoryEntry{33, 1};
   if (n == kStockedSlot) Stock(c);
+  if (n == kCaveSlot)
+    for (const int flag : kCaveSlotFlags) c.flagWords[flag / 32] |= uint32_t{1} << flag % 32;
   if (n == kArenaSlot) ArenaStock(c);
   c.counters[GameData::kCash] = s.cash;
   c.counters[GameData::kJumpCount] = 1;
@@ -148,7 +162,7 @@ saveimage::Contents DemoSaveContents(int n) {
 bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error) {
   std::vector<encoders::SlotSummaryRow> rows(16);
   for (int n = 0; n < kDemoSlots; ++n) {
-    if (!DemoSlotMade(n)) continue;
+    if (!DemoSlotUsed(n)) continue;
     const saveimage::Contents c = DemoSaveContents(n);
     char name[32];
     std::snprintf(name, sizeof(name), "data%02d.dat.ico", n);
@@ -165,10 +179,7 @@ bool WriteDemoSaves(const std::filesystem::path& dataDir, std::string& error) {
     r.maxPp = leader[PartyMember::kMaxPp];
     r.playSeconds = kSlots[n].playSeconds;
     r.placeName = kit::Utf8ToCp932(kSlots[n].placeUtf8);
-    static const char* const kLines[kDemoSlots] = {
-        "いえの＿なかで＿ひとやすみ。", "もりへ＿でかけた。", "にもつが＿いっぱいだ。",
-        "とうぎじょうで＿うでだめし。", "", "いせきの＿まえに＿きた。"};
-    const std::string line = kit::Utf8ToCp932(kLines[n]);
+    const std::string line = kit::Utf8ToCp932(kSlots[n].lineUtf8);
     GlyphCode codes[SlotSummary::kLineCodes] = {};
     const size_t count = TextRenderer::ConvertToGlyphCodes(line.c_str(), codes, sizeof(codes));
     r.line.assign(codes, codes + std::min<size_t>(count, SlotSummary::kLineCodes - 1));

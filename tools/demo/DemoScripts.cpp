@@ -98,6 +98,8 @@ constexpr const char kMeadow[] = R"(# The meadow: open, with random battles.
 +1
 まえに すすめ。 きを つけてな!
 
+*5 the cave mouth in the west tree line
+@20,35,122,113,3,0
 *10 the ruins' archway in the east trees
 @20,36,101,105,2,0
 

@@ -15,6 +15,13 @@ enum DemoFlag : int {
   kFlagGuardBeaten = 302,    // the guard's battle is over; the strolling townsfolk are gone
   kFlagMeadowGreeted = 303,
   kFlagEscapeGiven = 304,    // the townswoman has given the battle escape (row 500)
+  // The cave (maps 35 and 38).
+  kFlagCaveWallBroken = 310,   // the break has opened the cracked wall to the dark room
+  kFlagDarkRoomEntered = 311,  // the party has felt its way into the dark room once
+  kFlagDarkRoomLit = 312,      // the statue has given the dark room its light back
+  kFlagCaveGreeted = 313,
+  kFlagBoulderBroken = 314,
+  kFlagCrystalTaken = 315,     // the crystal behind the boulder
   kFlagRuinsCardGiven = 330,    // the ruins' scholar has given the green card
   kFlagRuinsGateOpen = 331,     // the green gate of the courtyard's alcove is open
   kFlagRuinsChestOpened = 332,  // the alcove's chest has given its crystals

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "demo/DemoCanvas.h"
+#include "demo/DemoCave.h"
 #include "encoders/PngWriter.h"
 
 namespace demo {
@@ -338,6 +339,8 @@ bool WriteDemoTables(const fs::path& dataDir, std::string& error) {
   const std::vector<encoders::MapNameRow> maps = {
       {33, "demo33.map", "デモのまち"},
       {34, "demo34.map", "デモのもり"},
+      {kDemoCaveMap, kDemoCaveFile, "デモのどうくつ"},
+      {kDemoDarkRoomMap, kDemoDarkRoomFile, "くらいへや"},
       {36, "demo36.map", "いせきのにわ"},
       {37, "demo37.map", "とうぎじょう"},
       {39, "demo39.map", "いせきのおく"},

@@ -2,7 +2,7 @@
 // and a few more, the enemies' actions, row 90 (every combatant's wait), row 500 (the escape)
 // and rows 506-519 (the names of attributes 1-14), the enemies of the meadow's random battles
 // (map 34) and of the guard's battle with their resistances, drops and money, the arena's gear,
-// ESPs and foes (DemoTables_Arena.cpp), the file names of the maps, two recipes and the
+// ESPs and foes (DemoTables_Arena.cpp), the file names of the demo's maps, two recipes and the
 // material icons.
 #pragma once
 
