@@ -124,6 +124,21 @@ bool ParseIntList(const std::string& text, long lo, long hi, std::vector<int>& o
   return !out.empty();
 }
 
+// Opens a text file the run writes into, when a path is given; false, with a message, when it
+// cannot be written.
+bool OpenTextFile(const std::string& path, std::ofstream& out) {
+  if (path.empty()) return true;
+  out.open(path);
+  if (out) return true;
+  std::fprintf(stderr, "pelto_headless: cannot write %s\n", path.c_str());
+  return false;
+}
+
+// A text of the game's glyph codes as UTF-8; line breaks stay the full-width yen sign.
+std::string AsText(const GlyphCode* codes) {
+  return kit::Cp932ToUtf8(TextRenderer::GlyphCodesToText(codes));
+}
+
 // Where --warp starts: map, cell and direction.
 int warpTo[4] = {0, 0, 0, 0};
 
@@ -202,14 +217,9 @@ int main(int argc, char** argv) {
   if (static_cast<long>(steps.size()) > frames) steps.resize(static_cast<size_t>(frames));
   while (static_cast<long>(steps.size()) < frames) steps.push_back(kit::InputStep{});
 
-  std::ofstream battleMessages;
-  if (!battleMessagesPath.empty()) {
-    battleMessages.open(battleMessagesPath);
-    if (!battleMessages) {
-      std::fprintf(stderr, "pelto_headless: cannot write %s\n", battleMessagesPath.c_str());
-      return 2;
-    }
-  }
+  std::ofstream messages, battleMessages;
+  if (!OpenTextFile(messagesPath, messages) || !OpenTextFile(battleMessagesPath, battleMessages))
+    return 2;
   std::string lastBattleMessage;
 
   static kit::HeadlessBackend backend;
@@ -218,9 +228,9 @@ int main(int argc, char** argv) {
   bool saveFailed = false;
   backend.SetPresentHook([&](const kit::HeadlessFrame& frame) {
     if (battleMessages.is_open() && SceneId == kSceneBattle) {
-      const std::string text = TextRenderer::GlyphCodesToText(battleScene.message);
+      const std::string text = AsText(battleScene.message);
       if (!text.empty() && text != lastBattleMessage)
-        battleMessages << frame.index << ' ' << kit::Cp932ToUtf8(text) << '\n';
+        battleMessages << frame.index << ' ' << text << '\n';
       lastBattleMessage = text;
     }
     if (!save.count(frame.index)) return;
@@ -244,18 +254,10 @@ int main(int argc, char** argv) {
     backend.SetAudioHook(
         [&](const int16_t* samples, size_t frames) { audio.Append(samples, frames); });
   }
-  std::ofstream messages;
-  if (!messagesPath.empty()) {
-    messages.open(messagesPath);
-    if (!messages) {
-      std::fprintf(stderr, "pelto_headless: cannot write %s\n", messagesPath.c_str());
-      return 2;
-    }
+  if (messages.is_open())
     NoticeBox::openedHook = [&](const GlyphCode* codes) {
-      messages << backend.FrameCount() << ' '
-               << kit::Cp932ToUtf8(TextRenderer::GlyphCodesToText(codes)) << '\n';
+      messages << backend.FrameCount() << ' ' << AsText(codes) << '\n';
     };
-  }
   std::vector<long> played(SoundEffectBank::kMaxEffects, 0);
   SoundEffectBank::playedHook = [&](int n) { ++played[static_cast<size_t>(n)]; };
   kit::SetBackend(&backend);

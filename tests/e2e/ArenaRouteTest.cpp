@@ -93,11 +93,15 @@ struct ArenaWorld {
   // The lines of a label of the arena's script, up to the next label.
   std::vector<std::string> Lines(int label) const {
     const std::string mark = "*" + std::to_string(label) + "\n";
-    size_t at = script.find(mark);
-    EXPECT_NE(at, std::string::npos) << "label " << label;
+    const size_t at = script.find(mark);
     std::vector<std::string> lines;
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no label " << label;
+      return lines;
+    }
     std::istringstream in(script.substr(at + mark.size()));
-    for (std::string line; std::getline(in, line) && line.rfind("*", 0) != 0;) lines.push_back(line);
+    for (std::string line; std::getline(in, line) && line.rfind("*", 0) != 0;)
+      lines.push_back(line);
     return lines;
   }
   // The texts a label shows, as the runner writes them; only those before its battle when
@@ -225,7 +229,6 @@ class ArenaRouteTest : public RunnerFolderTest {
   std::string Aimed(const std::string& who, int32_t row, const std::string& at) const {
     return who + "は＿" + world_.Name(row) + "で￥" + at + "を＿こうげき！￥";
   }
-
 
   ArenaWorld world_;
 };
@@ -380,6 +383,12 @@ TEST_F(ArenaRouteTest, TheDoorsLeadToTheMeadowAndBackAndThePracticeBattleIsFled)
   EXPECT_EQ(p.At("escapeCount"), 1);
   EXPECT_EQ(p.At("cash"), world_.Cash()) << "nothing found before the flight";
   EXPECT_EQ(p.At("flag350"), 1);
+  // Out through the meadow and back: leaving the open meadow marks the cell it was left from,
+  // leaving the arena, which is not open, marks nothing.
+  const MapMarker* markers = world_.slot->markers;
+  const long marked = std::count_if(markers, markers + std::size(world_.slot->markers),
+                                    [](const MapMarker& m) { return m.map != -1 && m.kind == 0; });
+  EXPECT_EQ(p.At("passageMarkers"), marked + 1);
   EXPECT_GE(p.At("enemyCount"), 1);
   EXPECT_LE(p.At("enemyCount"), 3) << "a pair meets one to three";
 

@@ -51,10 +51,13 @@ std::vector<std::vector<int>> Commands(const char* source, int label, int opcode
   EXPECT_TRUE(script.ok());
   const std::string mark = "*" + std::to_string(label) + "\n";
   const size_t begin = script.plain.find(mark);
-  EXPECT_NE(begin, std::string::npos) << mark;
+  std::vector<std::vector<int>> commands;
+  if (begin == std::string::npos) {
+    ADD_FAILURE() << "no label " << label;
+    return commands;
+  }
   std::istringstream in(script.plain.substr(begin + mark.size()));
   const std::string op = "@" + std::to_string(opcode) + ",";
-  std::vector<std::vector<int>> commands;
   for (std::string line; std::getline(in, line) && line.rfind("*", 0) != 0;) {
     if (line.rfind(op, 0) != 0) continue;
     std::vector<int> args;

@@ -1,6 +1,7 @@
-// The demo's battle pictures, all drawn here: the enemy sheets with ene\enemydef.txt that
-// names them, and the four pictures the battle loads at start-up (the number letters, the
-// party panels, the star of the star field and the HP gauges).
+// The demo's battle pictures, all drawn by the demo's own code (the arena's foes in
+// DemoBattle_Arena.cpp): the enemy sheets with ene\enemydef.txt that names them, and the four
+// pictures the battle loads at start-up (the number letters, the party panels, the star of the
+// star field and the HP gauges).
 #pragma once
 
 #include <cstdint>

@@ -306,7 +306,7 @@ std::vector<ItemTableRow> DemoItems() {
   };
   AppendAttributeNames(rows);
   AppendJumpItems(rows);
-  for (ItemTableRow& row : ArenaItems()) rows.push_back(std::move(row));
+  AppendArenaItems(rows);
   // Rows come from more than one file; the table is written in id order.
   std::sort(rows.begin(), rows.end(),
             [](const ItemTableRow& a, const ItemTableRow& b) { return a.id < b.id; });
@@ -330,7 +330,7 @@ std::vector<EnemyTableRow> DemoEnemies() {
       Enemy(5, "もんばん", {5, 0, 6, 6, 90, 0, 14, 7, 7, 4, 16, 17, 16, 0, 0, 0, 0, 0, 0, 0, 0,
                             2, 1, 133, 120}),
   };
-  for (EnemyTableRow& row : ArenaEnemies()) rows.push_back(std::move(row));
+  AppendArenaEnemies(rows);
   return rows;
 }
 

@@ -43,7 +43,7 @@ encoders::ItemTableRow Item(int32_t id, const char* name, const char* descriptio
 encoders::EnemyTableRow Enemy(int32_t id, const char* name, std::initializer_list<int32_t> ints);
 
 // The arena's rows (DemoTables_Arena.cpp, DemoArena.h).
-std::vector<encoders::ItemTableRow> ArenaItems();
-std::vector<encoders::EnemyTableRow> ArenaEnemies();
+void AppendArenaItems(std::vector<encoders::ItemTableRow>& rows);
+void AppendArenaEnemies(std::vector<encoders::EnemyTableRow>& rows);
 
 }  // namespace demo

@@ -3,6 +3,7 @@
 // so the bull's charge, the lizard's tail and the champion's jab carry what those three can
 // do, and the boots and the ring carry what their wearers can.
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "demo/DemoArena.h"
@@ -19,14 +20,10 @@ using I = ItemRecord;
 
 // Stored uses: any negative number is paid for in PP, 999 unlimited.
 constexpr int32_t kPp = -1, kUnlimited = 999;
-enum : int32_t {
-  kWeapon = 101, kShoes = 204, kAccessory = 206, kEnemyMove = 51, kAbility = 301,
-};
+enum : int32_t { kWeapon = 101, kShoes = 204, kAccessory = 206, kEnemyMove = 51, kAbility = 301 };
 enum : int32_t { kOneOpponent = 0, kAllOpponents = 2, kUser = 10 };
 // Effect kinds: a physical blow of kind 1 meets defence three times over instead of five.
-enum : int32_t {
-  kHeavy = 1, kWatch = 14, kStatChange = 27, kEspMirror = 26,
-};
+enum : int32_t { kHeavy = 1, kWatch = 14, kEspMirror = 26, kStatChange = 27 };
 enum : int32_t { kFire = 1, kElectricity = 2, kWater = 4, kWind = 5, kEarthquake = 7 };
 // The attributes the arena shows.
 enum : int32_t {
@@ -34,8 +31,9 @@ enum : int32_t {
   kReflectsBlows = 44,
 };
 // Sound effects of the demo's list.
-enum : int32_t { kHitSound = 9, kHardHitSound = 10, kHealSound = 12, kMagicSound = 13,
-                 kLaserSound = 20 };
+enum : int32_t {
+  kHitSound = 9, kHardHitSound = 10, kHealSound = 12, kMagicSound = 13, kLaserSound = 20,
+};
 // Slot animations of the older rows.
 enum : int32_t { kNothing = 0, kJolt = 36, kShake = 41, kGlow = 18 };
 
@@ -62,8 +60,8 @@ ItemTableRow Blow(int32_t id, const char* name, const char* description, int32_t
 
 }  // namespace
 
-std::vector<ItemTableRow> ArenaItems() {
-  std::vector<ItemTableRow> rows = {
+void AppendArenaItems(std::vector<ItemTableRow>& rows) {
+  const ItemTableRow kRows[] = {
       // Blows that the rules single out by their row: the hammer's is thrown back by a foe
       // that reflects blows, the nunchaku's is followed by the extra hit of a wearer of the
       // ring.
@@ -150,16 +148,16 @@ std::vector<ItemTableRow> ArenaItems() {
             {I::kAnimation, kNothing}}),
       Blow(kPeckAction, "ついばむ", "ちいさな＿くちばしで＿つつく。", 3, kJolt, kHitSound),
   };
-  return rows;
+  rows.insert(rows.end(), std::begin(kRows), std::end(kRows));
 }
 
-std::vector<EnemyTableRow> ArenaEnemies() {
+void AppendArenaEnemies(std::vector<EnemyTableRow>& rows) {
   // image, variant, kind, level, HP, PP, attack, defence, speed, spirit, actions 10-20,
   // pattern, common drop, rare drop, money. Kinds: 1 boss, 2 creature, 3 animal, 4 plant.
   // The champion's entries follow his pattern: entry 11 (the wait every combatant has) in
   // round 1, then entries 6, 7 and 9; entry 5 when he is hurt, 8 when the party hides behind
   // shields, 10 when his mirror is up.
-  return {
+  const EnemyTableRow kRows[] = {
       Enemy(kBullEnemy, "あばれうし",
             {kBullEnemy, 0, 3, 5, 40, 0, 16, 4, 12, 2, kChargeAction, kChargeAction, 0, 0, 0, 0,
              0, 0, 0, 0, 0, 0, 1, 0, 60}),
@@ -177,6 +175,7 @@ std::vector<EnemyTableRow> ArenaEnemies() {
             {kChickEnemy, 0, 3, 1, 12, 0, 3, 1, 4, 2, kPeckAction, kPeckAction, 0, 0, 0, 0, 0, 0,
              0, 0, 0, 0, 1, 0, 3}),
   };
+  rows.insert(rows.end(), std::begin(kRows), std::end(kRows));
 }
 
 }  // namespace demo
