@@ -140,7 +140,7 @@ saveimage::Contents DemoSaveContents(int n) {
     CopyText(c.memberNames[d.character], sizeof(c.memberNames[0]), kit::Utf8ToCp932(d.nameUtf8));
   }
   c.inventory[0] = InventoryEntry{133, 10};
-  c.inventory[1] = InventoryEntry{33, 1};
+  c.inventory[1] = InventoryEntry{1, 1};
   if (n == kStockedSlot) Stock(c);
   if (n == kCaveSlot)
     for (const int flag : kCaveSlotFlags) c.flagWords[flag / 32] |= uint32_t{1} << flag % 32;

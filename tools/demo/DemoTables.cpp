@@ -46,6 +46,7 @@ enum : int32_t {
 enum : int32_t {
   kNoRule = 0, kPlainDamage = 1, kPoisonChance = 9, kJump = 11, kShield = 12, kMindRead = 13,
   kWatch = 14, kSleepByRating = 18, kFreezing = 21, kMachineBreaker = 24, kStatChange = 27,
+  kCure = 29,
 };
 // Elements and the attribute ids that make a combatant immune (1-7) or weak (8-14) to one.
 enum : int32_t {
@@ -147,8 +148,9 @@ std::vector<ItemTableRow> DemoItems() {
             {kMultiplier, 1}, {kEffect, 1}, {kSound, kHealSound}, {kFieldUse, kHealHp},
             {kDrop1, 2}, {kDrop2, 3}}),
       Item(2, "どくけし", "どくを＿なおす。",
-           {{kUses, 1}, {kPrice, 30}, {kCategory, 1}, {kRange, 1}, {kRestores, 1}, {kEffect, 5},
-            {kSound, kHealSound}, {kFieldUse, kCurePoison}, {kDrop1, 4}, {kDrop2, 5}}),
+           {{kUses, 1}, {kPrice, 30}, {kCategory, 1}, {kRange, 1}, {kRestores, 1},
+            {kEffect, kCure}, {kSound, kHealSound}, {kFieldUse, kCurePoison}, {kDrop1, 4},
+            {kDrop2, 5}}),
       // The enemies' actions. The attribute ids on a row are its user's resistances: only
       // the enemy named beside it uses the row.
       Item(10, "たいあたり", "からだごと＿ぶつかる。",
