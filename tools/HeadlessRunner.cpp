@@ -63,8 +63,9 @@ int Usage() {
                " drivingTimerFrames, member0Attack (its effective attack), jumpCount,"
                " materialK (the count of material K)"
                " for K 0-19, song jukeboxNumber restartLabel idCards clearCount passageMarkers"
-               " fruitTreeMarkers screenPrints, then flagN for each --flags N (0-32767), itemCountID (inventory"
-               " entries 0-63 that hold the item) for each --items ID (0-779), entryValueE (the"
+               " fruitTreeMarkers screenPrints, then flagN for each --flags N (0-32767),"
+               " itemCountID (inventory entries 0-63 that hold the item) for each --items ID"
+               " (0-779), entryValueE (the"
                " value of inventory entry E) for each --entries E (0-63), soundN (the times"
                " sound effect N was played) for each --sounds N (0-255) and audio_frames with"
                " --audio.\n");

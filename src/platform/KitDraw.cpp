@@ -40,9 +40,14 @@ Rect ClipArea() {
 #if defined(__x86_64__) || defined(__i386__)
 #define PELTO_WIDE_ROWS 1
 #define PELTO_TARGET_AVX2 __attribute__((target("avx2")))
-// Left to itself the compiler keeps to 256-bit vectors, which would make the form pointless.
+// Left to itself GCC keeps to 256-bit vectors, which would make the form pointless; clang
+// (the fuzzing builds) takes no such hint.
+#if defined(__clang__)
+#define PELTO_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi")))
+#else
 #define PELTO_TARGET_AVX512 \
   __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,prefer-vector-width=512")))
+#endif
 #else
 #define PELTO_TARGET_AVX2
 #define PELTO_TARGET_AVX512
@@ -337,7 +342,7 @@ PELTO_TARGET_AVX512 inline __m512i LookUp(__m512i x, const __m512i (&table)[4]) 
 // Mul255(d, 255 - a), which never passes 255; modes 2 and 3 add and subtract Mul255(s, a)
 // saturating, as the byte operations do.
 template <int Mode, bool Masked>
-PELTO_TARGET_AVX512 [[gnu::always_inline]] inline void BlendByTables(
+[[gnu::always_inline]] PELTO_TARGET_AVX512 inline void BlendByTables(
     uint32_t* dst, const uint8_t* mask, const uint32_t* src, __mmask16 live, __mmask16 keyed,
     const __m512i (&source)[4], const __m512i (&screen)[4]) {
   const __m512i colour = _mm512_set1_epi32(0x00FFFFFF);
@@ -806,6 +811,23 @@ template <int Lanes>
 using UnsignedLanes =
     std::conditional_t<Lanes == 4, Uint32x4, std::conditional_t<Lanes == 8, Uint32x8, Uint32x16>>;
 
+// Lane k of the result is lane pick[k] of a followed by b, pick taken modulo twice the lanes.
+// GCC turns the shuffle into the processor's permutes; clang (the fuzzing builds) has no
+// variable shuffle of vector types and picks lane by lane.
+// (By reference: vectors passed by value change the calling convention with the target.)
+template <class U>
+[[gnu::always_inline]] inline void ShuffleLanes(const U& a, const U& b, const U& pick, U& out) {
+#if defined(__clang__)
+  constexpr uint32_t kLanes = sizeof(U) / sizeof(uint32_t);
+  for (uint32_t k = 0; k < kLanes; ++k) {
+    const uint32_t p = pick[k] % (2 * kLanes);
+    out[k] = p < kLanes ? a[p] : b[p - kLanes];
+  }
+#else
+  out = __builtin_shuffle(a, b, pick);
+#endif
+}
+
 // How the sampling loop reads the image for one row.
 struct SampleRow {
   const uint32_t* base;  // the image's first pixel
@@ -893,7 +915,8 @@ template <int Lanes, bool Flip, int Pairs>
         U upper, lower;
         std::memcpy(&upper, line, sizeof upper);
         std::memcpy(&lower, line + stride, sizeof lower);
-        const U both = __builtin_shuffle(upper, lower, pick);
+        U both;
+        ShuffleLanes(upper, lower, pick, both);
         got = pair == 0 ? both : pick >= static_cast<uint32_t>(2 * pair * Lanes) ? both : got;
       }
       std::memcpy(out + i, &got, sizeof got);
@@ -979,7 +1002,8 @@ template <int Lanes>
         U pick, line;
         std::memcpy(&pick, col + i, sizeof pick);
         std::memcpy(&line, row + first, sizeof line);
-        const U got = __builtin_shuffle(line, pick - first);
+        U got;
+        ShuffleLanes(line, line, U(pick - first), got);
         std::memcpy(out + i, &got, sizeof got);
       } else {
         for (int k = 0; k < Lanes; ++k) out[i + k] = row[col[i + k]];
