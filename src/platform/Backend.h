@@ -42,9 +42,8 @@ class Backend {
   // handles every pending event as Pump does but leaves the input alone; 0 only handles what
   // is pending. 0, or -1 once the window has closed.
   virtual int WaitForEvents(uint32_t /*timeoutMs*/) { return 0; }
-  virtual uint32_t Millis() = 0;
-  virtual void Sleep(uint32_t ms) = 0;
-  // The same clock in microseconds, without wrapping, and a sleep as fine as the host allows.
+  // The clock in microseconds, without wrapping, and a sleep as fine as the host allows; the
+  // kit's milliseconds are taken from them.
   virtual uint64_t Micros() = 0;
   virtual void SleepMicros(uint64_t us) = 0;
   // Calendar time: whole seconds since 1970 and the milliseconds within the second.

@@ -20,6 +20,12 @@ int64_t HostFreeMemoryBytes() {
   return static_cast<int64_t>(info.freeram) * info.mem_unit;
 }
 
+uint64_t HostMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000 + static_cast<uint64_t>(ts.tv_nsec) / 1000;
+}
+
 void HostSleepMicros(uint64_t us) {
   timespec left{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
   while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {

@@ -79,7 +79,7 @@ int KitInit() {
   s.framesPresented = 0;
   s.input = kit::InputSnapshot();
   s.inputRead = false;
-  s.mt.seed(s.backend->Millis());
+  s.mt.seed(GetMillis());
   kit::StartKitSound(*s.backend);
   s.initialized = true;
   kit::AppLog("started " + std::to_string(s.screenW) + "x" + std::to_string(s.screenH) +
@@ -153,7 +153,6 @@ int SetScreenSaverAllowed(int allowed) {
   return previous;
 }
 
-
 int PumpMessages() {
   kit::KitState& s = State();
   if (!s.initialized) return -1;
@@ -175,8 +174,7 @@ int WaitForMessages(int ms) {
 }
 
 uint32_t GetMillis(int) {
-  kit::Backend* b = kit::GetBackend();
-  return b ? b->Millis() : 0;
+  return static_cast<uint32_t>(GetMicros() / 1000);
 }
 
 int GetCalendarTime(int64_t* seconds, int* millis) {
@@ -193,11 +191,7 @@ int64_t GetFreeMemoryBytes() {
   return b ? b->FreeMemoryBytes() : 0;
 }
 
-int WaitMillis(int ms) {
-  kit::Backend* b = kit::GetBackend();
-  if (b && ms > 0) b->Sleep(static_cast<uint32_t>(ms));
-  return 0;
-}
+int WaitMillis(int ms) { return WaitMicros(int64_t{ms} * 1000); }
 
 uint64_t GetMicros() {
   kit::Backend* b = kit::GetBackend();

@@ -226,7 +226,7 @@ TEST(PlayTimeClock, TicksWholeSecondsAcrossTheClockWrap) {
   clock.Start(100);
   clock.elapsedSeconds = 9;
   EXPECT_EQ(clock.elapsedSeconds, 9) << "start leaves the elapsed seconds until the next tick";
-  backend.Sleep(5999);
+  backend.SleepMicros(5999 * 1000);
   clock.Tick();
   EXPECT_EQ(clock.elapsedSeconds, 5);
   EXPECT_EQ(clock.GetPart(2), 45);

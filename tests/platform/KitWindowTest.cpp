@@ -38,7 +38,7 @@ class FocusBackend : public kit::HeadlessBackend {
     HandlePending();
     if (timeoutMs > 0) {
       timeouts.push_back(timeoutMs);
-      Sleep(timeoutMs);
+      SleepMicros(uint64_t{timeoutMs} * 1000);
       if (duringWait) duringWait();
       if (static_cast<int>(timeouts.size()) == closeAtWait_) closed_ = true;
       // The devices may have changed while the window was away.

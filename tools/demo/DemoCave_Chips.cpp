@@ -5,12 +5,11 @@
 
 #include "demo/DemoCanvas.h"
 #include "demo/DemoCave.h"
+#include "demo/DemoField.h"
 
 namespace demo {
 
 namespace {
-
-constexpr int kChip = 16;
 
 void FloorChip(Pixmap& p) {
   FillRect(p, 0, 0, kChip, kChip, 0x4A4038);
@@ -158,7 +157,9 @@ void DrawCaveChips(Pixmap& tileset) {
   for (const CaveTileRow& t : kCaveTiles) {
     Pixmap chip = Blank(kChip, kChip);
     t.paint(chip);
-    Blit(tileset, chip, t.tile % 32 * kChip, t.tile / 32 * kChip);
+    int x = 0, y = 0;
+    ChipOrigin(t.tile, x, y);
+    Blit(tileset, chip, x, y);
   }
 }
 

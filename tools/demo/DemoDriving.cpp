@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 using encoders::MapFileContents;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kChip = 16;
 
 // ---- the car -------------------------------------------------------------------------------
 //
@@ -307,11 +306,6 @@ uint32_t Speckle(int x, int y, int salt) {
 
 // Scenery that never changes from one build to the next: a tree on about one cell in six.
 bool TreeAt(int x, int y) { return Speckle(x, y, 1) % 6 == 0; }
-
-void ChipOrigin(int chip, int& x, int& y) {
-  x = chip % 32 * kChip;
-  y = chip / 32 * kChip;
-}
 
 void SpeckledChip(Pixmap& p, int chip, uint32_t base, uint32_t dark, uint32_t light, int every) {
   int x0 = 0, y0 = 0;

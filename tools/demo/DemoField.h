@@ -23,6 +23,13 @@ inline constexpr int kDemoMeadowStartX = 128, kDemoMeadowStartY = 119;
 // The meadow's jump researcher (event 7, scripts 20 and 21), spoken to from the cell below.
 inline constexpr int kJumpResearcherX = 123, kJumpResearcherY = 114;
 
+// The tileset's picture: chips of 16 x 16 pixels, 32 to a row; tile n is drawn from chip n.
+inline constexpr int kChip = 16, kChipsARow = 32;
+inline void ChipOrigin(int chip, int& x, int& y) {
+  x = chip % kChipsARow * kChip;
+  y = chip / kChipsARow * kChip;
+}
+
 // The tile definitions of the demo tileset.
 enum DemoTile : int16_t {
   kTileNothing = 0,

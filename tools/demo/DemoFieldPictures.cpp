@@ -14,7 +14,6 @@ namespace demo {
 
 namespace {
 
-constexpr int kChip = 16;
 constexpr double kPi = 3.14159265358979323846;
 
 // The chips each tile definition shows; the water runs through four.
@@ -28,11 +27,6 @@ enum Chip : int {
   kChipCounter,
   kChipTree,
 };
-
-void ChipOrigin(int chip, int& x, int& y) {
-  x = chip % 32 * kChip;
-  y = chip / 32 * kChip;
-}
 
 void FloorChip(Pixmap& p, int x, int y) {
   FillRect(p, x, y, kChip, kChip, 0x9A6A3A);
@@ -172,7 +166,7 @@ void DrawCharacter(Pixmap& p, int x, int y, const Looks& looks, int direction, i
 }  // namespace
 
 Pixmap DemoTileset() {
-  Pixmap p = Blank(32 * kChip, 32 * kChip);
+  Pixmap p = Blank(kChipsARow * kChip, kChipsARow * kChip);
   int x = 0, y = 0;
   ChipOrigin(kChipFloor, x, y);
   FloorChip(p, x, y);

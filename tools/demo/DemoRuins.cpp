@@ -11,8 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using encoders::MapFileContents;
 
-constexpr int kChip = 16;
-
 // The courtyard (map 36): open, so its radar shows the fig tree once it has been visited.
 constexpr const char kCourt[] = R"(# The ruins' courtyard, east of the meadow.
 *0 entry, after every warp
@@ -99,11 +97,6 @@ constexpr const char kHall[] = R"(# The ruins' inner hall, north of the courtyar
 @48,20
 @999,0             # the first ending
 )";
-
-void ChipOrigin(int chip, int& x, int& y) {
-  x = chip % 32 * kChip;
-  y = chip / 32 * kChip;
-}
 
 // Flagstones of two sizes with a few specks of moss in the joints.
 void FloorChip(Pixmap& p, int x, int y) {

@@ -33,7 +33,7 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height) {
   frame.index = frameCount_++;
   frame.width = width;
   frame.height = height;
-  frame.clock = Millis();
+  frame.clock = static_cast<uint32_t>(micros_ / 1000);
   pumpsOnStep_ = kMaxPumpsPerStep;
   // The pixels go into the buffer of a frame dropped before, so that a steady stream of
   // frames is one pass over the pixels, with no allocation and no zeroing first.

@@ -51,8 +51,6 @@ class HeadlessBackend : public Backend {
   void SetTitle(const std::string& utf8) override { config_.titleUtf8 = utf8; }
   void Present(const uint32_t* pixels, int width, int height) override;
   int Pump(InputSnapshot& input) override;
-  uint32_t Millis() override { return static_cast<uint32_t>(micros_ / 1000); }
-  void Sleep(uint32_t ms) override { SleepMicros(uint64_t{ms} * 1000); }
   uint64_t Micros() override { return micros_; }
   void SleepMicros(uint64_t us) override;
   int WaitForEvents(uint32_t timeoutMs) override;

@@ -318,14 +318,8 @@ void Sdl2Backend::FillSnapshot(InputSnapshot& input) {
                                         SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
 }
 
-uint32_t Sdl2Backend::Millis() { return SDL_GetTicks(); }
-
-void Sdl2Backend::Sleep(uint32_t ms) { SDL_Delay(ms); }
-
-uint64_t Sdl2Backend::Micros() {
-  const uint64_t count = SDL_GetPerformanceCounter(), rate = SDL_GetPerformanceFrequency();
-  return count / rate * 1000000 + count % rate * 1000000 / rate;
-}
+// The host's monotonic clock, on which the sleep counts too, from when the backend was made.
+uint64_t Sdl2Backend::Micros() { return HostMicros() - clockOrigin_; }
 
 // SDL_Delay counts whole milliseconds and wakes a millisecond or so late; pacing wants better.
 void Sdl2Backend::SleepMicros(uint64_t us) { HostSleepMicros(us); }

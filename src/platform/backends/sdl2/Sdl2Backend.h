@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/HostSystem.h"
 
 // SDL stays out of this header so that the program's main file need not see SDL.h.
 struct SDL_Window;
@@ -34,8 +35,6 @@ class Sdl2Backend : public Backend {
   int Pump(InputSnapshot& input) override;
   bool IsActive() override;
   int WaitForEvents(uint32_t timeoutMs) override;
-  uint32_t Millis() override;
-  void Sleep(uint32_t ms) override;
   uint64_t Micros() override;
   void SleepMicros(uint64_t us) override;
   void CalendarTime(int64_t& seconds, int& millis) override;
@@ -79,6 +78,7 @@ class Sdl2Backend : public Backend {
   // In the order they were attached; the first is joypad 1.
   std::vector<_SDL_GameController*> controllers_;
   uint32_t audioDevice_ = 0;  // SDL_AudioDeviceID, 0 when none is open
+  const uint64_t clockOrigin_ = HostMicros();
 };
 
 }  // namespace kit
